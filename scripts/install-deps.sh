@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian and npm dependency of the build and the tests on a
+# fresh Debian 12 machine. Safe to run again: apt and npm ci skip what is there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sudo_if_needed() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+debian_packages=(
+  build-essential cmake pkg-config ninja-build
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
+  nlohmann-json3-dev libpcre2-dev libssl-dev uuid-dev libzip-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
+  xvfb xauth webkit2gtk-driver gstreamer1.0-plugins-good gstreamer1.0-libav
+  unzip zip curl
+)
+
+missing=()
+for p in "${debian_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# Node.js may come from another packaging that already ships npm.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+if [ "${#missing[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  sudo_if_needed apt-get update
+  sudo_if_needed apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f package-lock.json ]; then
+  npm ci --no-audit --no-fund
+fi
