@@ -1,0 +1,45 @@
+#include "store/atomic_write.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+
+#include "store/fd_io.h"
+#include "store/io_error.h"
+#include "store/json_text.h"
+#include "store/temp_path.h"
+#include "store/unique_fd.h"
+
+namespace pelorin {
+
+Status sync_directory(const std::filesystem::path& folder) {
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return failure(io_error_text(errno));
+  return sync_to_disk(fd.get());
+}
+
+Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes) {
+  const std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) return failure("Missing parent directory.");
+
+  Result<TempFile> temp = create_temp_file(folder, ".tmp");
+  if (!temp) return failure(temp.error());
+  if (Status written = write_all(temp->fd.get(), bytes); !written) return written;
+  if (Status synced = sync_to_disk(temp->fd.get()); !synced) return synced;
+  temp->fd.reset();
+
+  if (::rename(temp->path.path().c_str(), target.c_str()) != 0) {
+    return failure("failed to persist temporary file: " + io_error_text(errno));
+  }
+  temp->path.keep();
+  // The target now holds the new content; only the rename's durability can
+  // still fail, and a caller must not take the write as saved then.
+  return sync_directory(folder);
+}
+
+Status write_json_atomic(const std::filesystem::path& target, const nlohmann::json& value) {
+  return write_file_atomic(target, compact_json(value));
+}
+
+}  // namespace pelorin

@@ -1,0 +1,53 @@
+#include "store/copy_file.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "store/fd_io.h"
+#include "store/io_error.h"
+#include "store/regular_file.h"
+#include "store/unique_fd.h"
+
+namespace pelorin {
+namespace {
+
+constexpr std::size_t kCopyChunk = 8192;
+
+// Copies until the end of `from` or until `max_bytes` have been copied.
+Result<std::uint64_t> copy_at_most(int from, int to, std::uint64_t max_bytes) {
+  std::array<char, kCopyChunk> buffer{};
+  std::uint64_t copied = 0;
+  while (copied < max_bytes) {
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), max_bytes - copied));
+    Result<std::size_t> count = read_some(from, buffer.data(), wanted);
+    if (!count) return failure(count.error());
+    if (*count == 0) break;
+    if (Status written = write_all(to, std::string_view(buffer.data(), *count)); !written) {
+      return failure(written.error());
+    }
+    copied += *count;
+  }
+  return copied;
+}
+
+}  // namespace
+
+Result<std::uint64_t> copy_file_verified(const std::filesystem::path& source,
+                                         const std::filesystem::path& target) {
+  Result<OpenRegularFile> input = open_regular_file(source);
+  if (!input) return failure(input.error());
+  UniqueFd output(
+      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!output.valid()) return failure(io_error_text(errno));
+
+  Result<std::uint64_t> copied = copy_at_most(input->fd.get(), output.get(), input->size + 1);
+  if (!copied) return copied;
+  if (*copied != input->size) return failure("Source changed while being copied. Import again.");
+  if (Status synced = sync_to_disk(output.get()); !synced) return failure(synced.error());
+  return copied;
+}
+
+}  // namespace pelorin

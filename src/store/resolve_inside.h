@@ -1,0 +1,22 @@
+#pragma once
+// Turning a stored relative path ("objects/<uuid>") into the file it names,
+// refusing anything that could lead outside the project folder.
+#include <filesystem>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace pelorin {
+
+// The canonical path of a regular file inside `base`, reached from it by
+// `relative` ('/'-separated) without any symbolic link. The parts are checked
+// one after another: an empty part, ".", "..", or a part holding ':' or '\'
+// gives "Unsafe managed path."; a part that cannot be examined gives the OS
+// text; a symbolic link gives "Symbolic links are not accepted in
+// projects."; a result that is outside the base or not a regular file gives
+// "File escapes its project or is not a regular file.". Callers open the
+// returned path, never the joined one.
+Result<std::filesystem::path> resolve_inside(const std::filesystem::path& base,
+                                             std::string_view relative);
+
+}  // namespace pelorin
