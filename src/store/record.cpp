@@ -8,8 +8,15 @@ namespace {
 
 using nlohmann::json;
 
+// Parsed JSON holds non-negative integers as unsigned, values built in code
+// may hold them as signed.
+bool is_non_negative_integer(const json& value) {
+  return value.is_number_unsigned() ||
+         (value.is_number_integer() && value.get<std::int64_t>() >= 0);
+}
+
 Result<std::uint64_t> revision_from_json(const json& value) {
-  if (!value.is_number_unsigned()) {
+  if (!is_non_negative_integer(value)) {
     return failure("key 'revision' must be a non-negative integer of at most 64 bits, but is " +
                    std::string(value.type_name()));
   }
