@@ -9,9 +9,7 @@
 namespace pelorin {
 
 Status try_lock_exclusive(int fd) {
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EINTR) return failure(io_error_text(errno));
-  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return failure(io_error_text(errno));
   return success();
 }
 
