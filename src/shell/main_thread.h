@@ -1,0 +1,11 @@
+#pragma once
+// Work handed to the thread of the main loop, run in the order it was posted.
+#include <functional>
+
+namespace pelorin {
+
+// Callable from any thread, also the main thread itself (the task then runs
+// on a later turn of the loop, after everything posted before it).
+void post_to_main_thread(std::function<void()> task);
+
+}  // namespace pelorin

@@ -1,0 +1,135 @@
+#include "shell/navigation_policy.h"
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "shell/ipc_gate.h"
+
+namespace pelorin {
+
+namespace {
+
+bool allowed_navigation(WebKitNavigationPolicyDecision* decision, const NavigationGuard& guard) {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri && guard.allow_navigation(uri);
+}
+
+bool is_success(WebKitURIResponse* response) {
+  const guint status = webkit_uri_response_get_status_code(response);
+  return status >= 200 && status < 300;
+}
+
+void decide_response(WebKitResponsePolicyDecision* decision, const NavigationGuard& guard) {
+  auto* policy = WEBKIT_POLICY_DECISION(decision);
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  const char* uri = webkit_uri_response_get_uri(response);
+  const bool app_origin = uri && is_app_origin(uri);
+  if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
+    if (app_origin) return webkit_policy_decision_use(policy);
+    if (is_success(response)) return webkit_policy_decision_download(policy);
+    return webkit_policy_decision_ignore(policy);
+  }
+  if (app_origin && !guard.allow_frame_document(uri)) return webkit_policy_decision_ignore(policy);
+  webkit_policy_decision_use(policy);
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  const auto& guard = *static_cast<const NavigationGuard*>(data);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      if (allowed_navigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision), guard)) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision), guard);
+      return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+constexpr WebKitContextMenuAction kNavigatingActions[] = {
+    WEBKIT_CONTEXT_MENU_ACTION_GO_BACK,
+    WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
+    WEBKIT_CONTEXT_MENU_ACTION_STOP,
+    WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+    WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW,
+};
+
+bool navigates(WebKitContextMenuItem* item) {
+  const auto action = webkit_context_menu_item_get_stock_action(item);
+  return std::find(std::begin(kNavigatingActions), std::end(kNavigatingActions), action) !=
+         std::end(kNavigatingActions);
+}
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  std::vector<WebKitContextMenuItem*> doomed;
+  for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
+    auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+    if (navigates(entry)) doomed.push_back(entry);
+  }
+  for (auto* entry : doomed) webkit_context_menu_remove(menu, entry);
+  return FALSE;
+}
+
+std::string suggested_download_name(WebKitDownload* download, const char* suggested) {
+  if (suggested && *suggested) return suggested;
+  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  gchar* base = uri ? g_path_get_basename(uri) : nullptr;
+  std::string name = base ? base : "download";
+  g_free(base);
+  return name;
+}
+
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
+  auto& dialogs = *static_cast<DialogPresenter*>(data);
+  g_object_ref(download);
+  dialogs.show_picker({PickKind::save_file, "Save file", suggested_download_name(download, suggested), std::nullopt},
+                      [download](std::vector<std::filesystem::path> chosen) {
+                        if (chosen.empty()) {
+                          webkit_download_cancel(download);
+                        } else if (gchar* uri = g_filename_to_uri(chosen.front().c_str(), nullptr, nullptr)) {
+                          // The save dialog already had the user confirm replacing a file.
+                          webkit_download_set_allow_overwrite(download, TRUE);
+                          webkit_download_set_destination(download, uri);
+                          g_free(uri);
+                        } else {
+                          webkit_download_cancel(download);
+                        }
+                        g_object_unref(download);
+                      });
+  return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer dialogs) {
+  webkit_download_set_allow_overwrite(download, FALSE);
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), dialogs);
+}
+
+}  // namespace
+
+void install_navigation_policy(WebKitWebView* view, const NavigationGuard& guard) {
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), const_cast<NavigationGuard*>(&guard));
+  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+}
+
+void ask_download_destinations(WebKitWebContext* context, DialogPresenter& dialogs) {
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &dialogs);
+}
+
+}  // namespace pelorin

@@ -1,0 +1,188 @@
+#include "shell/page_channel.h"
+
+#include <webkit2/webkit2.h>
+
+#include <stdexcept>
+
+#include "shell/bridge_script.h"
+#include "shell/main_thread.h"
+
+namespace pelorin {
+
+// One message's answer, kept until it is given; WebKit answers it only on the
+// main thread.
+struct PageChannel::ScriptReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+
+  ScriptReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~ScriptReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+  ScriptReply(const ScriptReply&) = delete;
+  ScriptReply& operator=(const ScriptReply&) = delete;
+
+  void answer(const std::string& text) {
+    JSCValue* value = jsc_value_new_string(context, text.c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+  }
+};
+
+namespace {
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                           gpointer channel) {
+  static_cast<PageChannel*>(channel)->receive(value, reply);
+  return TRUE;
+}
+
+std::string message_text(JSCValue* value) {
+  if (!jsc_value_is_string(value)) return {};
+  gchar* text = jsc_value_to_string(value);
+  std::string owned = text ? text : "";
+  g_free(text);
+  return owned;
+}
+
+Error invalid_shell_args(const std::string& name) {
+  return failure("invalid args for command " + name + ".");
+}
+
+// The string member `key` of the arguments, or nothing.
+std::optional<std::string> string_arg(const nlohmann::json& args, const char* key) {
+  auto found = args.find(key);
+  if (found == args.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+}  // namespace
+
+PageChannel::PageChannel(IpcGate gate, const CommandHandler& commands, std::function<void()> destroy_window)
+    : gate_(std::move(gate)), commands_(commands), destroy_window_(std::move(destroy_window)) {}
+
+void PageChannel::attach(WebKitUserContentManager* manager, std::string_view media_origin) {
+  g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kBridgeHandlerName).c_str(),
+                   G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandlerName, nullptr);
+  const std::string source = bridge_script(gate_.secret(), media_origin);
+  const gchar* const app_pages[] = {"app://localhost/*", nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+void PageChannel::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
+  auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
+  auto message = gate_.admit(message_text(value), committed_url_);
+  if (!message) {
+    answer->answer(bridge_failure(message.error()));
+    return;
+  }
+  if (message->kind == MessageKind::events) {
+    wait_for_events(std::move(answer));
+    return;
+  }
+  // Answers go through the main queue so they keep their order with events.
+  Reply to_page(
+      [answer](Result<std::string> result) {
+        post_to_main_thread([answer, text = result ? bridge_success(*result) : bridge_failure(result.error())] {
+          answer->answer(text);
+        });
+      },
+      failure(kUnansweredCommandText));
+  if (is_shell_command(message->name)) {
+    run_shell_command(message->name, message->args_json, std::move(to_page));
+  } else if (commands_) {
+    commands_(message->name, message->args_json, std::move(to_page));
+  }
+}
+
+void PageChannel::run_shell_command(const std::string& name, const std::string& args_json, Reply reply) {
+  const auto args = nlohmann::json::parse(args_json, nullptr, false);
+  if (name == "destroy") {
+    reply(std::string("null"));
+    post_to_main_thread(destroy_window_);
+    return;
+  }
+  if (name == "listen") {
+    auto event = string_arg(args, "event");
+    if (!event) return reply(invalid_shell_args(name));
+    const std::uint64_t id = next_listener_++;
+    listeners_.emplace(id, std::move(*event));
+    return reply(std::to_string(id));
+  }
+  if (name == "unlisten") {
+    auto id = args.is_object() ? args.find("id") : args.end();
+    if (!args.is_object() || id == args.end() || !id->is_number_unsigned()) return reply(invalid_shell_args(name));
+    listeners_.erase(id->get<std::uint64_t>());
+    return reply(std::string("null"));
+  }
+  // emit and emit-to: an event from the page to the listeners of the one
+  // window there is.
+  auto event = string_arg(args, "event");
+  auto target = string_arg(args, "target");
+  if (!event || (name == "emit-to" && !target)) return reply(invalid_shell_args(name));
+  auto payload = args.find("payload");
+  if (name == "emit" || *target == "main") deliver(*event, payload == args.end() ? nullptr : *payload);
+  reply(std::string("null"));
+}
+
+void PageChannel::emit(std::string name, std::string payload_json) {
+  auto payload = nlohmann::json::parse(payload_json, nullptr, false);
+  if (payload.is_discarded()) throw std::invalid_argument("event " + name + " has a payload that is not JSON");
+  post_to_main_thread([this, name = std::move(name), payload = std::move(payload)]() mutable {
+    deliver(name, std::move(payload));
+  });
+}
+
+bool PageChannel::listens(std::string_view event) const {
+  if (!page_alive_) return false;
+  for (const auto& [id, name] : listeners_) {
+    if (name == event) return true;
+  }
+  return false;
+}
+
+void PageChannel::deliver(const std::string& name, nlohmann::json payload) {
+  if (!listens(name)) return;
+  queued_events_.push_back({{"event", name}, {"payload", std::move(payload)}});
+  flush_events();
+}
+
+void PageChannel::wait_for_events(std::shared_ptr<ScriptReply> reply) {
+  if (waiting_for_events_) waiting_for_events_->answer(bridge_success("[]"));
+  waiting_for_events_ = std::move(reply);
+  flush_events();
+}
+
+void PageChannel::flush_events() {
+  if (!waiting_for_events_ || queued_events_.empty()) return;
+  const std::string batch = queued_events_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  queued_events_ = nlohmann::json::array();
+  auto reply = std::move(waiting_for_events_);
+  reply->answer(bridge_success(batch));
+}
+
+void PageChannel::forget_document() {
+  listeners_.clear();
+  queued_events_ = nlohmann::json::array();
+  waiting_for_events_.reset();
+}
+
+void PageChannel::document_committed(std::string url) {
+  forget_document();
+  committed_url_ = std::move(url);
+  page_alive_ = true;
+}
+
+void PageChannel::page_died() {
+  forget_document();
+  page_alive_ = false;
+}
+
+}  // namespace pelorin

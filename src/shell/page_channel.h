@@ -1,0 +1,67 @@
+#pragma once
+// The page's side of the shell over WebKit: admits the bridge's messages
+// through the IPC gate, runs the shell's own commands (listen, unlisten,
+// emit, emit-to, destroy), hands the others to the command handler, and
+// delivers events to the page's listeners. Main thread only, except emit().
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "shell/command_handler.h"
+#include "shell/event_sink.h"
+#include "shell/ipc_gate.h"
+
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
+typedef struct _JSCValue JSCValue;
+
+namespace pelorin {
+
+class PageChannel final : public EventSink {
+ public:
+  PageChannel(IpcGate gate, const CommandHandler& commands, std::function<void()> destroy_window);
+  PageChannel(const PageChannel&) = delete;
+  PageChannel& operator=(const PageChannel&) = delete;
+
+  // Registers the bridge's message handler and injects the bridge script.
+  void attach(WebKitUserContentManager* manager, std::string_view media_origin);
+
+  void emit(std::string name, std::string payload_json) override;
+
+  // True while the living page has a listener for `event`.
+  bool listens(std::string_view event) const;
+
+  // A new document was committed in the main frame: its listeners start
+  // afresh.
+  void document_committed(std::string url);
+  // The web process ended: nobody listens until a document is committed.
+  void page_died();
+
+  // Answers one message of the bridge (the signal handler's body).
+  void receive(JSCValue* value, WebKitScriptMessageReply* reply);
+
+ private:
+  struct ScriptReply;
+
+  void run_shell_command(const std::string& name, const std::string& args_json, Reply reply);
+  void wait_for_events(std::shared_ptr<ScriptReply> reply);
+  void deliver(const std::string& name, nlohmann::json payload);
+  void flush_events();
+  void forget_document();
+
+  IpcGate gate_;
+  const CommandHandler& commands_;
+  std::function<void()> destroy_window_;
+  std::string committed_url_;
+  bool page_alive_ = true;
+  std::map<std::uint64_t, std::string> listeners_;  // id -> event name
+  std::uint64_t next_listener_ = 1;
+  nlohmann::json queued_events_ = nlohmann::json::array();
+  std::shared_ptr<ScriptReply> waiting_for_events_;
+};
+
+}  // namespace pelorin

@@ -1,0 +1,25 @@
+#pragma once
+// What differs between the shipped program and its automation test variant.
+// Each executable links exactly one definition of program_variant(): the
+// shipped one allows no automation and answers dialogs only natively.
+#include <functional>
+#include <memory>
+
+#include "shell/dialog_presenter.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace pelorin {
+
+struct ShellVariant {
+  // Web views are created as controlled by automation.
+  bool controlled_by_automation = false;
+  // Called once on the new web context; `main_view` answers the main view.
+  std::function<void(WebKitWebContext* context, std::function<WebKitWebView*()> main_view)> prepare_context;
+  std::function<std::unique_ptr<DialogPresenter>()> make_dialog_presenter;
+};
+
+ShellVariant program_variant();
+
+}  // namespace pelorin
