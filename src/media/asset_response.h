@@ -1,0 +1,31 @@
+#pragma once
+// What the media server answers: a status, headers in the order they are
+// sent, and a body. Refusals are bare statuses with an empty body.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace pelorin {
+
+using AssetHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// Bytes read from a file, or a view of bytes that live for the whole run
+// (the built-in media), which adapters may send without copying.
+using AssetBody = std::variant<std::string, std::string_view>;
+
+struct AssetResponse {
+  unsigned status = 404;
+  AssetHeaders headers;
+  AssetBody body;
+};
+
+std::string_view body_bytes(const AssetBody& body);
+
+// The body as owned bytes: moved when read from a file, else copied.
+std::string body_string(AssetBody&& body);
+
+AssetResponse bare_status(unsigned status, AssetHeaders headers = {});
+
+}  // namespace pelorin

@@ -1,0 +1,33 @@
+#pragma once
+// Carrying out a media answer on one source of bytes: a stored file read
+// with pread, or bytes held in memory. Any failure to open, measure or read
+// the source answers a bare 404.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "media/asset_response.h"
+#include "media/byte_range.h"
+#include "media/response_plan.h"
+
+namespace pelorin {
+
+// Exactly the bytes of `window`, or none when they cannot all be read.
+using WindowReader = std::function<std::optional<AssetBody>(ByteWindow window)>;
+
+// Tells a verified PDF, plans the answer and reads the planned bytes.
+AssetResponse answer_media(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
+                           std::uint64_t length, const WindowReader& read);
+
+// Serves the regular file at `canonical_path`, opened without following a
+// link; its length is taken from the opened file.
+AssetResponse serve_media_file(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
+                               const std::filesystem::path& canonical_path);
+
+// Serves bytes that outlive the answer; the body views them.
+AssetResponse serve_media_bytes(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
+                                std::string_view bytes);
+
+}  // namespace pelorin

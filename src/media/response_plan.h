@@ -1,0 +1,42 @@
+#pragma once
+// The decision of a media answer, free of any I/O: from the method, the
+// Range header and what is known of the file, the status, the headers and
+// the bytes to read.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "media/asset_response.h"
+#include "media/byte_range.h"
+
+namespace pelorin {
+
+enum class MediaMethod { kGet, kHead };
+
+// GET or HEAD, matched exactly; none for any other method (an answer of 405).
+std::optional<MediaMethod> media_method(std::string_view method);
+
+// The answer to a method other than GET and HEAD.
+AssetResponse method_not_allowed();
+
+struct MediaFacts {
+  std::string_view mime;     // the type the attachment was issued with
+  std::uint64_t length = 0;  // of the file as opened
+  bool verified_pdf = false;
+};
+
+// Whether the first bytes must be read to tell a verified PDF.
+bool may_be_pdf(const MediaFacts& facts);
+inline constexpr std::uint64_t kPdfSignatureLength = 5;
+bool has_pdf_signature(std::string_view first_bytes);
+
+struct ResponsePlan {
+  unsigned status = 404;
+  AssetHeaders headers;
+  std::optional<ByteWindow> body;  // what a GET reads for a 200 or 206
+};
+
+// `range` is the first Range header's value as received, if any.
+ResponsePlan plan_media_response(MediaMethod method, std::optional<std::string_view> range, const MediaFacts& facts);
+
+}  // namespace pelorin
