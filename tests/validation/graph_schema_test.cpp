@@ -115,6 +115,16 @@ TEST(GraphSchema, PatternsUseEcmaScriptSemantics) {
   });
 }
 
+// Parsed documents are always valid UTF-8; a value built in code may not be,
+// and still gets an answer rather than an exception.
+TEST(GraphSchema, TextThatIsNotUtf8IsAnsweredNotThrown) {
+  const json g = valid_graph();
+  expect_answers({
+      {"title", with(g, "/graph/title", "\xff"), invalid("\"\xEF\xBF\xBD\" does not match \"\\S\"")},
+      {"notes", with(g, "/nodes/0/notes", "\xff\xfe"), std::nullopt},
+  });
+}
+
 TEST(GraphSchema, MaxLengthCountsCodePoints) {
   const json g = valid_graph();
   std::string eighty_accents;

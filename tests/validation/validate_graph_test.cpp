@@ -59,7 +59,11 @@ TEST(ValidateGraph, CompactSizeIsExactlyTheLengthOfTheCompactText) {
   json g = valid_graph();
   g["graph"]["title"] = "\u00e9t\u00e9 \"quoted\" \\ \n\u0001 \U0001F600";
   g["layout"]["positions2d"][1]["x"] = 0.1;
+  g["extra"] = {{"empty object", json::object()}, {"empty array", json::array()}, {"flags", {true, false, nullptr}},
+                {"numbers", {-12, 18446744073709551615u, 1e-7, -0.0, 12345.678}}, {"key \"\t\u00e9", "\u007f"}};
   EXPECT_EQ(compact_json_size(g), g.dump().size());
+  EXPECT_EQ(compact_json_size(json::object()), 2u);
+  EXPECT_EQ(compact_json_size(json("plain")), 7u);
 }
 
 TEST(ValidateGraph, SizeLimitIsSixteenMebibytesOfCompactText) {
@@ -125,11 +129,15 @@ TEST(ValidateGraph, TranscriptReferences) {
       {"transcript not JSON", with(g, "/attachments/1/mime", "text/plain"), "Invalid transcript reference."},
       {"transcript of itself", self_reference, "Invalid transcript reference."},
   });
-  // A target that carries a transcriptId of its own is already refused by the
-  // schema (a transcriptId needs an audio MIME, and null is no id).
-  auto target_with_null = validate_graph(with(g, "/attachments/1/transcriptId", nullptr));
-  ASSERT_TRUE(target_with_null.has_value());
-  EXPECT_TRUE(target_with_null->starts_with("Invalid graph: "));
+  // A transcript target may not carry a transcriptId: with an audio MIME
+  // (which the schema then demands) it is refused here, and a null one is no
+  // id at all, so the schema refuses it first.
+  json audio_pair = with(with(g, "/attachments/1/mime", "audio/wav"), "/attachments/1/transcriptId", "a-audio");
+  expect_answers({
+      {"target with a transcript of its own", audio_pair, "Invalid transcript reference."},
+      {"target with a null transcriptId", with(g, "/attachments/1/transcriptId", nullptr),
+       R"(Invalid graph: null is not of type "string")"},
+  });
 }
 
 TEST(ValidateGraph, ItemReferences) {
