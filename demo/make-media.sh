@@ -66,37 +66,41 @@ lake_ambience() { # seconds out.wav
   sox -m "$work/swell.wav" "$work/lap.wav" "$2"
 }
 
-# A PostScript text page set: reads lines from stdin, wraps them at the given
-# width and writes "(line) L" commands, with "P" marking a page break.
-ps_text() { # wrap_width lines_per_page
+# PostScript text from stdin: wraps lines at `width` characters and writes
+# "(line) L" per line ("(line) H" for a line starting with "# ", set as a
+# heading; "(line) M" for one starting with "> ", set in Courier). With
+# `per`, "P" follows every `per` lines; the caller ends the last page.
+ps_text() { # width [per]
   fold -s -w "$1" | sed -e 's/\\/\\\\/g' -e 's/(/\\(/g' -e 's/)/\\)/g' |
-    awk -v per="$2" '{ print "(" $0 ") L"; if (++n % per == 0) print "P" }'
+    awk -v per="${2:-0}" '
+      /^# / { print "(" substr($0, 3) ") H" }
+      /^> / { print "(" substr($0, 3) ") M" }
+      !/^[#>] / { print "(" $0 ") L" }
+      per && ++n % per == 0 { print "P" }'
 }
 
-# Turns PostScript into PDF without dates or random ids in the file.
-ps_to_pdf() { # in.ps out.pdf [extra gs options...]
-  local in=$1 out=$2
-  shift 2
+# Turns PostScript into PDF with its fonts embedded (the standard ones too,
+# so every viewer shows the same glyphs) and without dates or random ids.
+ps_to_pdf() { # in.ps out.pdf
   gs -q -dBATCH -dNOPAUSE -dSAFER --permit-file-read="$work/" -sDEVICE=pdfwrite \
     -dCompatibilityLevel=1.4 -dOmitInfoDate -dOmitID -dOmitXMP \
-    -sOutputFile="$out" "$@" "$in"
+    -sOutputFile="$2" -c "<< /NeverEmbed [] >> setdistillerparams" -f "$1"
 }
 
 # PostScript that draws a JPEG file unchanged (pdfwrite passes DCT data through).
-ps_jpeg() { # file width height x y w h [gray|rgb]
-  local space=DeviceRGB decode="0 1 0 1 0 1"
-  if [ "${8:-rgb}" = gray ]; then space=DeviceGray; decode="0 1"; fi
+ps_jpeg() { # file x y width height [gray]
+  local space=DeviceRGB decode="0 1 0 1 0 1" w h
+  if [ "${6:-rgb}" = gray ]; then space=DeviceGray; decode="0 1"; fi
+  w=$(identify -format '%w' "$1")
+  h=$(identify -format '%h' "$1")
   cat <<EOF
-gsave /$space setcolorspace $4 $5 translate $6 $7 scale
-<< /ImageType 1 /Width $2 /Height $3 /BitsPerComponent 8 /Decode [$decode]
-   /ImageMatrix [$2 0 0 -$3 0 $3]
+gsave /$space setcolorspace $2 $3 translate $4 $5 scale
+<< /ImageType 1 /Width $w /Height $h /BitsPerComponent 8 /Decode [$decode]
+   /ImageMatrix [$w 0 0 -$h 0 $h]
    /DataSource ($1) (r) file /DCTDecode filter >> image
 grestore
 EOF
 }
-
-image_width() { identify -format '%w' "$1"; }
-image_height() { identify -format '%h' "$1"; }
 
 # ---------------------------------------------------------------- pictures
 
@@ -243,4 +247,469 @@ make_drum_exhibit() {
     "$work/drum.png"
   jpeg "$work/drum.png" -seed 67 -attenuate 0.4 +noise Gaussian -blur 0x0.6 \
     -quality 87 assets/images/exhibit-7-thinner-drum.jpg
+}
+
+# One frame of the fire-spread reconstruction: the plan of the boathouse with
+# the burning area (an MVG drawing) laid over it.
+fire_frame() { # out.png time caption fire_mvg spill_mvg
+  convert -size 640x420 xc:'#f3efe4' \
+    -fill '#b9d3e0' -draw "rectangle 0,372 640,420" \
+    -stroke '#3a3a3a' -strokewidth 3 -fill '#e4dccb' -draw "rectangle 170,150 470,360" \
+    -fill '#d8cdb6' -draw "rectangle 170,80 470,150" \
+    -fill '#cfcfcf' -draw "rectangle 280,360 360,410" \
+    -stroke '#3a3a3a' -strokewidth 2 -fill '#8a5a3a' \
+    -draw "circle 200,100 200,114 circle 232,100 232,114 circle 264,100 264,114 circle 200,130 200,144 circle 232,130 232,144 circle 264,130 264,144" \
+    -fill '#f3efe4' -draw "rectangle 380,146 420,154" \
+    -fill '#d0a020' -draw "circle 430,130 430,136" -stroke none \
+    -fill '#8a8a8a' -draw "rectangle 520,300 600,350" \
+    -fill '#555555' -font "$SANS" -pointsize 13 \
+    -annotate +300+120 'store' -annotate +290+260 'boat hall' -annotate +286+404 'slipway' \
+    -annotate +522+292 'cottage' -annotate +440+126 'lantern' -annotate +196+74 'thinner drums' \
+    \( -size 640x420 xc:none -draw "$4" -blur 0x6 \) -compose Over -composite \
+    \( -size 640x420 xc:none -draw "$5" -blur 0x2 \) -compose Over -composite \
+    -fill '#222222' -font "$SANS_BOLD" -pointsize 20 -annotate +16+32 "$2" \
+    -font "$SANS" -pointsize 15 -annotate +92+31 "$3" \
+    -font "$SANS" -pointsize 11 -fill '#777777' -annotate +16+412 'Reconstruction, illustrative' \
+    "$1"
+}
+
+make_fire_spread() {
+  local flame="fill rgba(230,90,20,0.75)" core="fill rgba(200,30,10,0.9)"
+  local glow="fill rgba(255,190,60,0.6)" spill="fill rgba(40,30,30,0.8)" none="fill none"
+  fire_frame "$work/f01.png" "23:40" "a light is seen moving in the store" "$glow circle 300,110 300,122" "$none"
+  fire_frame "$work/f02.png" "23:44" "first flames at the drum stack" "$flame circle 232,115 232,150" "$none"
+  fire_frame "$work/f03.png" "23:48" "drums burst; the store is ablaze" \
+    "$flame rectangle 172,82 468,150 $core circle 232,115 232,145" "$none"
+  fire_frame "$work/f04.png" "23:52" "alarm bell; fire enters the hall" \
+    "$flame rectangle 172,82 468,230 $core rectangle 180,90 400,150" \
+    "$spill rectangle 300,150 312,372"
+  fire_frame "$work/f05.png" "23:58" "burning thinner runs down the slipway" \
+    "$flame rectangle 172,82 468,300 $core rectangle 176,86 468,200" \
+    "$spill rectangle 296,150 316,410 ellipse 330,395 90,14 0,360 $flame ellipse 330,395 70,10 0,360"
+  fire_frame "$work/f06.png" "00:06" "brigade arrives; the store has collapsed" \
+    "$flame rectangle 172,82 468,358 $core rectangle 176,86 468,280" \
+    "$spill ellipse 360,400 160,18 0,360 $flame ellipse 340,398 110,12 0,360"
+  fire_frame "$work/f07.png" "00:40" "roof falls; the cottage is saved" \
+    "$core rectangle 172,82 468,358" "$spill ellipse 380,402 220,20 0,360"
+  fire_frame "$work/f08.png" "02:30" "fire out; film spreading to the reed beds" \
+    "fill rgba(60,50,45,0.85) rectangle 172,82 468,358" \
+    "$spill ellipse 420,404 260,18 0,360"
+  convert -delay 120 "$work"/f0[1-7].png -delay 400 "$work/f08.png" -loop 0 \
+    -colors 64 -layers OptimizeTransparency assets/images/fire-spread-reconstruction.gif
+}
+
+# ---------------------------------------------------------------- documents
+
+# Prologue of an A4 page set for ps_text: L sets a line in the body font,
+# H in the heading font, M in Courier; P ends the page with a footer naming
+# the document and the page.
+ps_prologue() { # body_font heading_font size leading footer
+  cat <<EOF
+%!PS-Adobe-3.0
+<< /PageSize [595 842] >> setpagedevice
+/body { /$1 findfont $3 scalefont setfont } def
+/y 770 def /page 1 def
+/line { 72 y moveto show /y y $4 sub def } def
+/L { body line } def
+/H { /$2 findfont $3 scalefont setfont line } def
+/M { /Courier findfont $3 0.9 mul scalefont setfont line } def
+/P { body 72 40 moveto ($5 - page ) show page 3 string cvs show
+     showpage /y 770 def /page page 1 add def } def
+EOF
+}
+
+make_brigade_report() {
+  {
+    ps_prologue Courier Courier-Bold 10 13 "Quillhaven Fire Brigade, incident 58/41"
+    ps_text 74 54 <<'EOF'
+# QUILLHAVEN VOLUNTEER FIRE BRIGADE
+# INCIDENT REPORT No. 58/41
+
+Premises:     Boathouse of the Quillhaven Rowing Club, north shore,
+              Lake Ardlemere, with lean-to store at north end.
+Owner:        Quillhaven Rowing Club (Hon. Treasurer Mr C. Fask).
+Date:         Night of 14th-15th October 1958.
+Officer i/c:  Station Officer B. Kettleby.
+Report made:  16th October 1958.
+
+# 1. CALL AND ATTENDANCE
+
+11.52 p.m.  Alarm bell at the town quay rung by Mrs H. Vosk (keeper)
+            and Miss O. Brisk (fisher).
+11.55 p.m.  Crew assembled at station; 5 men and pump.
+12.06 a.m.  Arrived at head of slipway. Store at north end already
+            collapsed. Main hall well alight from the north end to the
+            middle of the building. Burning liquid on the slipway and on
+            the water for some 30 yards out.
+12.10 a.m.  Two jets from hydrant at quay road, one to protect keeper's
+            cottage, one onto the hall.
+12.40 a.m.  Roof of hall fell in. Cottage saved with scorching only.
+12.55 a.m.  Borrowed launch (Mr Drewe) used to work a third jet from
+            the water.
+2.30 a.m.   Fire out. Damping down till first light.
+6.45 a.m.   Boom of straw bales laid across mouth of reed beds east of
+            slipway at request of Conservancy bailiff.
+
+# 2. STATE OF THE PREMISES
+
+Building destroyed to its stone footing. Eleven boats on racks destroyed
+or beyond repair; two older boats carried out by club members before the
+roof fell and saved. Changing room and its contents destroyed.
+
+In the store: six steel drums of 40 gallons, stencilled ARDLE P & T
+WORKS, THINNER. Four split at the seams, two with bungs blown out. Strong
+smell of solvent at the scene. Residue of a dark oily liquid on the floor and down
+the slipway. I was not told before the fire that such drums were kept in
+the store and there is no record of them at the station.
+
+Storm lantern (paraffin) found in the ash below its hook inside the store
+door, glass cracked. Keeper states that she put it out at about 9 p.m.
+
+# 3. PRELIMINARY VIEW
+
+The fire appears to have begun in the store. On the appearance of the
+ruins on the morning of the 15th, the likeliest place of origin is near
+the lantern hook inside the store door, where the door frame is burnt
+through at low level. The burning of the drums would account for the
+speed of the fire and for the liquid on the water.
+
+This view is preliminary only. Samples have been taken by the county
+analyst (Dr I. Wendmark) and her findings should be preferred on the
+question of where the fire began. The constabulary (Const. M. Ostrand) has
+the scene in charge and holds the keys.
+
+# 4. INJURIES
+
+None.
+
+# 5. REMARKS
+
+The storage of solvent in drums in a timber building used by the public
+is a serious hazard, and I recommend that the Conservancy Board be asked
+to forbid it in all boathouses on the lake. The hydrant at the quay road
+gave good pressure throughout.
+
+Signed:  B. Kettleby, Station Officer.
+EOF
+    echo "P"
+  } >"$work/brigade.ps"
+  ps_to_pdf "$work/brigade.ps" assets/documents/fire-brigade-incident-report.pdf
+}
+
+# A bar chart of char depth along the north end of the store, in PostScript.
+ps_char_depth_chart() {
+  cat <<'EOF'
+/Times-Bold findfont 12 scalefont setfont
+72 770 moveto (Figure 1. Depth of charring along the north wall and the door, in millimetres) show
+/Times-Roman findfont 9 scalefont setfont
+0.2 setgray 1 setlinewidth
+100 450 moveto 100 740 lineto stroke
+100 450 moveto 520 450 lineto stroke
+0 10 50 {
+  dup 5.6 mul 450 add /yy exch def
+  94 yy moveto 100 yy lineto stroke
+  dup 10 lt { 86 } { 81 } ifelse yy 3 sub moveto 2 string cvs show
+} for
+/bars [38 41 36 29 22 18 14 12 9 11] def
+/names [(W1) (W2) (W3) (W4) (W5) (W6) (W7) (D1) (D2) (D3)] def
+0 1 9 {
+  /i exch def
+  /x 110 i 40 mul add def
+  bars i get 5.6 mul /h exch def
+  i 4 lt { 0.55 0.25 0.15 setrgbcolor } { i 7 lt { 0.7 0.55 0.4 setrgbcolor } { 0.45 0.45 0.55 setrgbcolor } ifelse } ifelse
+  x 450 28 h rectfill
+  0 setgray x 8 add 438 moveto names i get show
+  x 7 add 450 h add 4 add moveto bars i get 3 string cvs show
+} for
+/Times-Roman findfont 10 scalefont setfont
+0.55 0.25 0.15 setrgbcolor 110 410 10 10 rectfill 0 setgray 126 411 moveto (W1-W4: along the drum stack) show
+0.7 0.55 0.4 setrgbcolor 110 394 10 10 rectfill 0 setgray 126 395 moveto (W5-W7: rest of the north wall) show
+0.45 0.45 0.55 setrgbcolor 110 378 10 10 rectfill 0 setgray 126 379 moveto (D1-D3: door frame, D2 below the lantern hook) show
+72 340 moveto (Measured on 15 and 16 October 1958 with a depth gauge at the points marked on the plan in Appendix A.) show
+72 326 moveto (Charring is deepest where a fire burned longest and hottest; it falls away steadily from the drum stack towards the door.) show
+EOF
+}
+
+make_analyst_report() {
+  jpeg assets/images/exhibit-7-thinner-drum.jpg -resize 1100x825 -quality 86 "$work/exhibit.jpg"
+  {
+    ps_prologue Times-Roman Times-Bold 11 14.5 "Ardle County Public Analyst, report L/58/213"
+    ps_text 94 48 <<'EOF'
+# ARDLE COUNTY PUBLIC ANALYST
+# Report L/58/213: fire at the boathouse of the Quillhaven Rowing Club
+
+To: Constable M. Ostrand, Ardle County Constabulary, Quillhaven.
+Copy to: the Clerk, Lake Ardlemere Conservancy Board.
+Date: 7th November 1958.
+Analyst: Dr Ilse Wendmark, Public Analyst for the County.
+
+# 1. Instructions
+On the 15th October 1958 I was asked by the constabulary to examine the remains of the store at the north end of the boathouse, to identify the contents of six drums found there, to examine a paraffin storm lantern, and to say, if I could, where the fire began. On the 16th I was also asked to sample a film on the water east of the slipway.
+
+# 2. Samples
+Twenty-three samples were taken between the 15th and the 17th October and carried sealed to the county laboratory. Their places are marked on the plan in Appendix A. The principal samples are:
+> S1-S6    residue from drums 1 to 6 (drum 3 is Exhibit 7)
+> S7-S10   floor deposits between the drum stack and the door
+> S11      wick and reservoir contents of the storm lantern
+> S12-S14  charred timber from the door frame below the lantern hook
+> S15-S19  film and water from the lake, slipway to reed beds
+> S20-S23  control samples of thinner and paraffin from the works
+>          and from the keeper's own can
+
+# 3. Results
+The residue in all six drums is a light coal-tar naphtha of the kind sold as pitch thinner. Its boiling range and its odour match the control sample of the thinner stocked by the Ardle Pitch and Timber Works (S20) and do not match paraffin. The floor deposits S7 to S10 contain the same naphtha in quantities that fall away from the drum stack towards the door.
+
+The film on the lake (S15 to S19) is the same naphtha, partly weathered, with tarry matter from burnt timber. Its spread from the slipway eastward agrees with the drift of the water in the bay.
+
+The lantern reservoir (S11) held less than a teaspoon of paraffin, which agrees with the keeper's can (S22). A nearly empty reservoir is what one finds in a lantern that burned until it was dry; it is also what one finds in a lantern that was filled with little oil and put out. The examination cannot tell the two apart. The wick was charred along its whole length, as it would be in any fire of this heat.
+
+The door frame below the lantern hook (S12 to S14) is charred to between nine and eleven millimetres. The north wall behind the drum stack is charred to as much as forty-one millimetres. The measurements are set out in Figure 1.
+
+# 4. Opinion
+(a) The drums held pitch thinner from the works' stock.
+(b) The film on the lake is that thinner and comes from the drums.
+(c) The fire burned longest and hottest at the drum stack. In my opinion the first fuel to burn was thinner vapour at or near the drums, and not timber at the lantern hook. A fire that began at the hook would have left its deepest charring there.
+(d) I cannot say what lit the vapour. A lamp, a match, a spark or a deliberate act would each leave the same traces once the drums had burned. Nothing in the samples points to one rather than another.
+(e) Thinner vapour is heavier than air and would have gathered along the floor of a closed store. A naked light carried into the store at floor level, or a lantern left alight, could have lit it.
+
+I. Wendmark, Public Analyst.
+EOF
+    echo "P"
+    ps_char_depth_chart
+    echo "P"
+    cat <<'EOF'
+/Times-Bold findfont 12 scalefont setfont
+72 770 moveto (Plate 1. Exhibit 7, drum 3 of 6, as received at the laboratory) show
+EOF
+    ps_jpeg "$work/exhibit.jpg" 72 380 451 338
+    cat <<'EOF'
+/Times-Roman findfont 10 scalefont setfont
+72 360 moveto (The lid seam is split open by heat; the works' stencil is legible under the soot. Photograph taken 15 October 1958.) show
+EOF
+    echo "P"
+  } >"$work/analyst.ps"
+  ps_to_pdf "$work/analyst.ps" assets/documents/county-analyst-report-residue.pdf
+}
+
+# Prologue of the newspaper pages (A3): five columns whose text flows from
+# one to the next; a page sets `tops` (where each column starts) first.
+ps_newspaper_prologue() {
+  cat <<'EOF'
+%!PS-Adobe-3.0
+<< /PageSize [842 1191] >> setpagedevice
+/cols [36 193 350 507 664] def
+/fitfont { % string font size width -> string, with the font scaled to fit
+  /fw exch def /fs exch def /fn exch def
+  fn findfont fs scalefont setfont dup stringwidth pop dup fw gt
+  { fw exch div fs mul fn findfont exch scalefont setfont } { pop } ifelse
+} def
+/bottoms [44 44 44 142 142] def /lead 12 def
+/startcols { /tops exch def /col 0 def /y tops 0 get def } def
+/emit { col 5 lt { cols col get y moveto show /y y lead sub def
+          y bottoms col get lt { /col col 1 add def col 5 lt { /y tops col get def } if } if }
+        { pop } ifelse } def
+/L { /Times-Roman findfont 10 scalefont setfont emit } def
+/H { /Times-Bold 11.5 142 fitfont emit } def
+/M { /Courier findfont 8.2 scalefont setfont emit } def
+/P { showpage } def
+/centre { /yy exch def dup stringwidth pop 842 exch sub 2 div yy moveto show } def
+/rule { /yy exch def 36 yy moveto 806 yy lineto stroke } def
+/masthead { % issue-line
+  /Times-Bold findfont 56 scalefont setfont (THE QUILLHAVEN GAZETTE) 1092 centre
+  /Times-Italic findfont 13 scalefont setfont (and Lake Ardlemere Advertiser) 1072 centre
+  1.6 setlinewidth 1062 rule 0.6 setlinewidth 1058 rule
+  /Times-Roman findfont 10 scalefont setfont 1046 centre
+  0.6 setlinewidth 1040 rule
+} def
+/headline { % subhead head
+  /Times-Bold 38 770 fitfont 1000 centre
+  /Times-Italic findfont 16 scalefont setfont 976 centre
+  0.6 setlinewidth 966 rule
+} def
+/photocaption { /Times-Italic findfont 9 scalefont setfont 36 exch moveto show } def
+/advert { % lines x y w h: a ruled box with centred lines
+  /ah exch def /aw exch def /ay exch def /ax exch def
+  1.2 setlinewidth ax ay aw ah rectstroke
+  /ly ay ah add 22 sub def
+  { /Times-Bold 12 aw 10 sub fitfont dup stringwidth pop aw exch sub 2 div ax add ly moveto show
+    /ly ly 15 sub def } forall
+} def
+EOF
+}
+
+# Lake steamer times, set as a table to fill a column.
+steamer_table() {
+  echo "# LAKE STEAMER SERVICE"
+  echo "Winter times from 1st November. Quay, Sallow Point, Ardle Bridge."
+  local hour
+  for hour in 7 8 9 10 11 12 13 14 15 16 17 18; do
+    printf '> %02d.%02d  %02d.%02d  %02d.%02d\n' "$hour" 15 "$hour" 35 "$((hour + 1))" 5
+  done
+  echo ""
+}
+
+# A week of weather readings, made up from the day numbers, for a column.
+weather_table() { # first_day month
+  echo "# THE WEATHER AT QUILLHAVEN"
+  echo "Readings at the quay for the past week."
+  echo "> Day   Max  Min  Rain  Lake"
+  local day
+  for ((day = $1; day < $1 + 7; day++)); do
+    printf '> %2d %s %3d  %3d  %4.2f  %+d in\n' "$day" "$2" "$((48 + (day * 7) % 9))" \
+      "$((36 + (day * 5) % 7))" "$(awk -v d="$day" 'BEGIN { printf "%.2f", (d * 13 % 17) / 20 }')" "$(((day * 3) % 5 - 2))"
+  done
+  echo ""
+}
+
+newspaper_page_one() {
+  cat <<'EOF'
+(No. 3,412          FRIDAY, OCTOBER 17, 1958          PRICE TWOPENCE) masthead
+(Rowing club loses eleven boats - burning spirit on the lake) (BOATHOUSE DESTROYED IN NIGHT FIRE) headline
+EOF
+  ps_jpeg "$work/news-ruins.jpg" 36 652 456 304 gray
+  echo "(The boathouse at first light on Wednesday: only the footing and the slipway remain.) 640 photocaption"
+  echo "[620 620 620 956 956] startcols"
+  ps_text 31 <<'EOF'
+# FIRE ON THE NORTH SHORE
+By our reporter, PELL ASHGROVE
+The boathouse of the Quillhaven Rowing Club, a landmark of the north shore for more than fifty years, was destroyed by fire late on Tuesday night. Eleven boats, among them the racing eight bought by the club only this summer, were lost with the building.
+The alarm was given shortly before midnight by Mrs Harriet Vosk, the club's keeper, and Miss Ottilie Brisk, who was fishing in the bay and rowed to the quay to ring the bell. By the time the brigade arrived, the store at the north end of the building had fallen in and the hall was burning from end to end.
+Station Officer Kettleby and his men worked from the quay road and from a launch lent by Mr Drewe of the boatyard. They saved the keeper's cottage but could do nothing for the boathouse, whose roof fell in a little before one o'clock. The fire was out by half past two.
+Witnesses speak of a river of burning liquid that ran down the slipway and spread across the water, lighting up the bay as far as Sallow Point. Drums of spirit are understood to have been kept in the store. Members of the club carried two of the older boats out of the hall before the heat drove them back.
+Nobody was hurt. The constabulary are making enquiries, and samples have been taken by the county analyst. Mrs Vosk, who has kept the boathouse since 1949, told the Gazette that she had made her round at nine o'clock and found all in order.
+The club's captain said yesterday that the club would row again next season, if it had to borrow every boat on the lake to do it.
+
+# DEAD FISH IN THE REED BEDS
+Eel fishers working the beds east of the slipway report a film on the water since the fire and a number of dead perch among the reeds. The Conservancy bailiff has asked the brigade to lay a boom of straw across the mouth of the beds, and says the Board will watch the water closely.
+
+# CHURCH HALL APPEAL
+The vicar of St Brannoc's thanks all who gave to the roof appeal, which now stands at four hundred and twelve pounds. A whist drive will be held in the hall on Saturday week.
+
+EOF
+  { steamer_table; weather_table 8 Oct; } | ps_text 31
+  ps_text 31 <<'EOF'
+# LETTERS TO THE EDITOR
+Sir, - May I, through your columns, thank the men of the fire brigade, who turned out at midnight and worked until dawn in the cold to save what could be saved on the north shore. Quillhaven is fortunate in its volunteers. - Yours, etc., A MEMBER.
+Sir, - The lamps on the quay road have been out for a fortnight. Is the council waiting for somebody to fall into the lake? - Yours, etc., RATEPAYER.
+
+# HARVEST SUPPER
+The harvest supper of the Lakeside Women's Institute raised nineteen pounds for the cottage hospital. Mrs Drewe's plum cake was again much admired.
+EOF
+  cat <<'EOF'
+[(DREWE'S BOATYARD) (Repairs - Varnish - Oars) (Sallow Road, Quillhaven)] 507 44 142 90 advert
+[(THE HERON TEA ROOMS) (On the quay) (Open daily till six)] 664 44 142 90 advert
+P
+EOF
+}
+
+newspaper_page_two() {
+  cat <<'EOF'
+(No. 3,414          FRIDAY, OCTOBER 31, 1958          PRICE TWOPENCE) masthead
+(Fishers ask who will pay for the damage to the reed beds) (CLUB RAISED FIRE COVER WEEKS BEFORE BLAZE) headline
+EOF
+  ps_jpeg "$work/news-sheen.jpg" 36 652 456 304 gray
+  echo "(The film on the water east of the slipway, held by the brigade's boom of straw.) 640 photocaption"
+  echo "[620 620 620 956 956] startcols"
+  ps_text 31 <<'EOF'
+# COVER NEARLY TREBLED
+By our reporter, PELL ASHGROVE
+The fire cover on the boathouse of the Quillhaven Rowing Club was raised from eleven hundred pounds to three thousand pounds in September, three weeks before the building was destroyed, the Gazette has learned.
+The proposal to the Greyfold Mutual Assurance Society was signed by the club's honorary treasurer, Mr Corwin Fask. Asked about it this week, Mr Fask said that the increase was made to cover the new racing eight, bought in June, and that it was a matter of ordinary prudence.
+Members of the committee to whom the Gazette has spoken say that they did not discuss the increase, and that they knew nothing of the drums found in the store after the fire. The drums, six in number, are understood to have come from the Ardle Pitch and Timber Works at Sallow Point, of which Mr Fask is yard manager.
+The club's claim was lodged on the 20th of this month. An assessor for the society visited the ruins last Friday. The society would say only that the claim is under consideration.
+The Lake Ardlemere Conservancy Board meets on Tuesday, and it is expected that members will be asked to hold a public inquiry into the fire and into the spill of spirit on the lake.
+
+# WHO WILL PAY?
+Four families who fish the reed beds for eels have written to the Board asking who will make good their losses. Mrs Ottilie Brisk, whose family has fished the beds for three generations, said that the eels had gone from the east beds and that nobody could tell her when they would come back.
+
+# CORRECTION
+In our issue of the 17th we described the drums kept in the boathouse store as containing petrol. We are informed that they contained pitch thinner. We regret the error.
+
+EOF
+  { steamer_table; weather_table 22 Oct; } | ps_text 31
+  ps_text 31 <<'EOF'
+# LETTERS TO THE EDITOR
+Sir, - Your report of the fire speaks of drums of spirit in the club store. Were the members told? I was not, and I have rowed from that boathouse for thirty years. - Yours, etc., OLD OAR.
+Sir, - Every fisher on the lake knows what a film of spirit does to the eels. Who is to answer for it? - Yours, etc., EAST BEDS.
+
+# FOOTBALL
+Quillhaven Athletic 3, Ardle Bridge 1. A fine second half, with two goals from young Pellow, lifted the Athletic to third place in the Lake League.
+EOF
+  cat <<'EOF'
+[(QUILLHAVEN PICTURE HOUSE) (This week: The Long Reach) (Nightly at 7.30)] 507 44 142 90 advert
+[(MARRABLE'S CREOSOTE) (For fences, sheds and boats) (Sallow Point Works)] 664 44 142 90 advert
+P
+EOF
+}
+
+newspaper_page_three() {
+  cat <<'EOF'
+(No. 3,419          FRIDAY, DECEMBER 5, 1958          PRICE TWOPENCE) masthead
+(Analyst's evidence on the second day - cause of ignition still unknown) (INQUIRY HEARS FIRE BEGAN AT DRUM STACK) headline
+EOF
+  ps_jpeg "$work/news-map.jpg" 36 634 456 322
+  echo "(The sketch map put before the inquiry, showing the shore from the quay to Sallow Point.) 622 photocaption"
+  echo "[602 602 602 956 956] startcols"
+  ps_text 31 <<'EOF'
+# THE SECOND DAY
+By our reporter, PELL ASHGROVE
+The fire that destroyed the rowing club's boathouse began among the drums of thinner in the store and not, as was first thought, at the keeper's lantern, the county analyst told the Conservancy Board's inquiry on Wednesday.
+Dr Ilse Wendmark said that the charring of the north wall was four times as deep behind the drums as at the door where the lantern hung. A fire that started at the lantern, she said, would have left its mark there first and deepest.
+Pressed by counsel for the Sallow Point works, Dr Wendmark agreed that she could not say what had lit the vapour from the drums. A lantern, a match or a deliberate act would all leave the same traces once the drums had burned.
+Earlier the keeper, Mrs Harriet Vosk, repeated that she had put the lantern out at nine o'clock. She said she had objected in writing to the drums being kept in the store, and produced a copy of her letter to the committee, dated the 14th of August.
+Mrs Ottilie Brisk, who gave the alarm, told the Board that she saw a small light moving in the store at about twenty minutes to twelve, and heard a boat pulling away towards Sallow Point. Asked whether the light could have been the lantern, she said that it moved, and lanterns on hooks do not.
+The inquiry continues today, when the Board will hear Mr Corwin Fask, the works' foreman, and the assessor for the Greyfold Mutual Assurance Society.
+
+# A BAN ON SOLVENTS?
+Members of the Board are understood to favour a rule forbidding the storage of works solvents in any boathouse on the lake. The works at Sallow Point has said that it will build a proper store of its own.
+
+EOF
+  { steamer_table; weather_table 26 Nov; } | ps_text 31
+  ps_text 31 <<'EOF'
+# THE FIRST DAY
+On Tuesday the Board heard Constable Ostrand, who described her enquiries on the shore and at Sallow Point, and Station Officer Kettleby, who said he would defer to the analyst on where the fire began. The constable said a works skiff had been found wet on the morning after the fire, but that the night watchman had said he used it himself.
+
+# ICE ON THE UPPER LAKE
+The bailiff warns that thin ice has formed in the bays above Ardle Bridge and that no one should venture on it until the Board gives notice.
+EOF
+  cat <<'EOF'
+[(ARDLE BRIDGE GARAGE) (Repairs and petrol) (Telephone Ardle 212)] 507 44 142 90 advert
+[(CHRISTMAS BAZAAR) (Assembly Rooms) (Saturday 13th, 2 p.m.)] 664 44 142 90 advert
+P
+EOF
+}
+
+# Ages a typeset page into a scan: yellowed, grainy, slightly skewed paper.
+scan_page() { # in.png seed out.jpg
+  jpeg "$1" -colorspace sRGB \
+    \( +clone -fill '#eadcb8' -colorize 100% -seed "$2" -attenuate 0.6 +noise Multiplicative -blur 0x1.2 \) \
+    -compose Multiply -composite -compose Over \
+    -seed "$(($2 + 1))" -attenuate 1.6 +noise Gaussian -blur 0x0.6 \
+    -background '#2e2e2e' -rotate 0.3 -gravity center -extent 3560x5020 \
+    -quality 83 "$3"
+}
+
+make_gazette() {
+  jpeg assets/images/boathouse-ruins-morning-after.jpg -resize 1200x800 -colorspace Gray -quality 90 "$work/news-ruins.jpg"
+  jpeg assets/images/oil-sheen-off-the-slipway.jpg -resize 1200x800 -colorspace Gray -quality 90 "$work/news-sheen.jpg"
+  jpeg assets/images/ardlemere-north-shore-map.jpg -resize 1200x -quality 90 "$work/news-map.jpg"
+  {
+    ps_newspaper_prologue
+    newspaper_page_one
+    newspaper_page_two
+    newspaper_page_three
+  } >"$work/gazette.ps"
+  gs -q -dBATCH -dNOPAUSE -dSAFER --permit-file-read="$work/" -sDEVICE=png16m -r300 \
+    -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile="$work/gazette-%d.png" "$work/gazette.ps"
+  local page
+  {
+    echo "%!PS-Adobe-3.0"
+    for page in 1 2 3; do
+      scan_page "$work/gazette-$page.png" "$((70 + page * 2))" "$work/gazette-$page.jpg"
+      echo "<< /PageSize [854 1204] >> setpagedevice"
+      ps_jpeg "$work/gazette-$page.jpg" 0 0 854 1204
+      echo "showpage"
+    done
+  } >"$work/gazette-scan.ps"
+  ps_to_pdf "$work/gazette-scan.ps" assets/documents/quillhaven-gazette-october-1958.pdf
 }
