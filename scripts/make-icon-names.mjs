@@ -1,20 +1,13 @@
 // Writes schema/icon-names.json: the node icon catalogue, made from the export
-// names of the pinned lucide package (icons and their aliases) in kebab case.
+// names of the pinned lucide package (icons and their aliases) by the page's
+// own naming rule, so page and back end check against one list.
 import { writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import * as lucide from 'lucide';
-
-export function kebabIconName(exportName) {
-  return exportName.replace(/([a-z0-9])([A-Z])/g, '$1-$2').toLowerCase();
-}
+import { iconDrawings } from '../frontend/icons/lucide-names.js';
 
 export function iconCatalogue(moduleExports) {
-  const names = new Set();
-  for (const [name, value] of Object.entries(moduleExports)) {
-    // Icon exports are icon node arrays; the helpers (createIcons, icons, ...) are not.
-    if (Array.isArray(value)) names.add(kebabIconName(name));
-  }
-  return [...names].sort();
+  return [...iconDrawings(moduleExports).keys()];
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
