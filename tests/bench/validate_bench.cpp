@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,14 +111,25 @@ json generated_graph(std::size_t node_count) {
                                    {{"kind", "edge"}, {"id", page_id("edge", 1)}}})}}}};
 }
 
-// The fastest of several runs, in milliseconds: the least disturbed one.
-template <typename Work>
-double best_milliseconds(int runs, Work work) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+double milliseconds_of(const std::function<void()>& work) {
+  auto start = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Timing {
+  double parse = 1e300;
+  double validate = 1e300;
+};
+
+// The fastest of several rounds of each, in milliseconds: the least disturbed
+// ones. Parsing and validating alternate so that both see the same load.
+Timing best_of_rounds(int rounds, const std::string& text) {
+  Timing best;
+  for (int i = 0; i < rounds; ++i) {
+    json document;
+    best.parse = std::min(best.parse, milliseconds_of([&] { document = json::parse(text); }));
+    best.validate = std::min(best.validate, milliseconds_of([&] { (void)pelorin::validate_graph(document); }));
   }
   return best;
 }
@@ -128,15 +140,13 @@ int main() {
   std::printf("%8s %10s %10s %12s %7s\n", "nodes", "text MiB", "parse ms", "validate ms", "ratio");
   for (std::size_t node_count : {1'000u, 10'000u}) {
     const std::string text = generated_graph(node_count).dump();
-    json document;
-    double parse = best_milliseconds(10, [&] { document = json::parse(text); });
-    if (auto failure = pelorin::validate_graph(document)) {
+    if (auto failure = pelorin::validate_graph(json::parse(text))) {
       std::fprintf(stderr, "generated graph is invalid: %s\n", failure->c_str());
       return 1;
     }
-    double validate = best_milliseconds(10, [&] { (void)pelorin::validate_graph(document); });
-    std::printf("%8zu %10.2f %10.2f %12.2f %7.2f\n", node_count, static_cast<double>(text.size()) / (1 << 20), parse,
-                validate, validate / parse);
+    Timing best = best_of_rounds(15, text);
+    std::printf("%8zu %10.2f %10.2f %12.2f %7.2f\n", node_count, static_cast<double>(text.size()) / (1 << 20),
+                best.parse, best.validate, best.validate / best.parse);
   }
   return 0;
 }
