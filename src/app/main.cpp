@@ -1,0 +1,3 @@
+#include "app/setup_app.h"
+
+int main() { pelorin::run(pelorin::program_variant()); }

@@ -1,0 +1,25 @@
+#pragma once
+// The application state that every command and media request works with.
+// Its two mutexes are independent and no code holds both at once; work on
+// the blocking pool gets a copy of the two handles.
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/poisonable.h"
+#include "store/project_library.h"
+
+namespace pelorin {
+
+struct ExportJob {
+  std::string id;  // chosen by the page
+  std::shared_ptr<std::atomic<bool>> cancel;
+};
+
+struct NativeState {
+  std::shared_ptr<Poisonable<ProjectLibrary>> library;
+  std::shared_ptr<Poisonable<std::optional<ExportJob>>> export_job;
+};
+
+}  // namespace pelorin

@@ -1,0 +1,56 @@
+#pragma once
+// A mutex around a value that turns poisoned when a holder fails: a guard
+// destroyed by an escaping exception marks it, and every later lock answers
+// the poison text instead of the value, whose state is no longer trusted.
+#include <exception>
+#include <mutex>
+#include <utility>
+
+#include "common/result.h"
+
+namespace pelorin {
+
+inline constexpr const char* kPoisonedLockText = "poisoned lock: another task failed inside";
+
+template <typename T>
+class Poisonable {
+ public:
+  explicit Poisonable(T value) : value_(std::move(value)) {}
+  Poisonable(const Poisonable&) = delete;
+  Poisonable& operator=(const Poisonable&) = delete;
+
+  class Guard {
+   public:
+    Guard(Guard&&) noexcept = default;
+    Guard& operator=(Guard&&) = delete;
+    ~Guard() {
+      if (lock_.owns_lock() && std::uncaught_exceptions() > exceptions_at_lock_) owner_->poisoned_ = true;
+    }
+
+    T& operator*() const { return owner_->value_; }
+    T* operator->() const { return &owner_->value_; }
+
+   private:
+    friend class Poisonable;
+    explicit Guard(Poisonable& owner)
+        : owner_(&owner), lock_(owner.mutex_), exceptions_at_lock_(std::uncaught_exceptions()) {}
+
+    Poisonable* owner_;
+    std::unique_lock<std::mutex> lock_;
+    int exceptions_at_lock_;
+  };
+
+  // Waits for the mutex; the guard, or the poison text.
+  Result<Guard> lock() {
+    Guard guard(*this);
+    if (poisoned_) return failure(kPoisonedLockText);
+    return guard;
+  }
+
+ private:
+  std::mutex mutex_;
+  bool poisoned_ = false;  // guarded by mutex_
+  T value_;
+};
+
+}  // namespace pelorin

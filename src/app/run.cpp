@@ -1,0 +1,77 @@
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "app/app_identity.h"
+#include "app/close_hooks.h"
+#include "app/setup_app.h"
+#include "app/unavailable_commands.h"
+#include "shell/shell.h"
+
+namespace pelorin {
+
+namespace {
+
+constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
+
+[[noreturn]] void fatal(const std::string& text, int status = 1) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::exit(status);
+}
+
+struct ContextBuild {
+  AppContext context;
+  std::string failure;
+};
+
+void* build_context(void* data) {
+  auto& build = *static_cast<ContextBuild*>(data);
+  try {
+    build.context = build_app_context();
+  } catch (const std::exception& error) {
+    build.failure = error.what();
+  }
+  return nullptr;
+}
+
+// The compiled-in context is built on a thread of its own with a large stack
+// and waited for at once.
+AppContext build_context_on_thread() {
+  ContextBuild build;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kContextStackBytes);
+  pthread_t thread;
+  const int started = pthread_create(&thread, &attributes, build_context, &build);
+  pthread_attr_destroy(&attributes);
+  if (started != 0) fatal("unable to create thread with 8MiB stack");
+  pthread_join(thread, nullptr);
+  if (!build.failure.empty()) fatal("building the generated context failed: " + build.failure, 101);
+  return std::move(build.context);
+}
+
+}  // namespace
+
+void run(ShellVariant variant) {
+  Shell shell(std::move(variant));
+  App app;
+  shell.register_dialogs();
+  shell.on_close_requested(on_window_event);
+  shell.on_setup([&app](Shell& ready) { return setup_app(ready, app); });
+  // The media work brings the handler; until then every media request is
+  // answered 404.
+  shell.register_media_handler(MediaHandler{});
+  shell.register_command_handler(unavailable_commands());
+  app.context = build_context_on_thread();
+  if (!shell.build(std::string(kIdentifier), app.context.capability)) {
+    fatal("Could not initialize " + std::string(kProductName));
+  }
+  auto status = shell.run(on_run_event);
+  if (!status) fatal(std::string(kProductName) + " could not start: " + status.error());
+  std::exit(*status);
+}
+
+}  // namespace pelorin
