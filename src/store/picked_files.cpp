@@ -1,0 +1,58 @@
+// Copying files that the user picked into the open project.
+#include "store/atomic_write.h"
+#include "store/copy_file.h"
+#include "store/lossy_text.h"
+#include "store/mime_types.h"
+#include "store/path_query.h"
+#include "store/project_library.h"
+#include "store/session_assets.h"
+#include "store/uuid.h"
+
+namespace pelorin {
+namespace {
+
+namespace fs = std::filesystem;
+
+Result<std::string> picked_file_name(const fs::path& path) {
+  const fs::path name = path.filename();
+  if (name.empty() || name == "." || name == "..") return failure("Missing file name.");
+  return lossy_utf8(name.native());
+}
+
+Result<AssetRecord> copy_picked_file(ProjectSession& session, const fs::path& path) {
+  Result<struct stat> status = own_attributes(path);
+  if (!status) return failure(status.error());
+  // Judged before anything is opened: a FIFO, socket or device could block
+  // the copy or never end, and a link could lead anywhere.
+  if (!S_ISREG(status->st_mode)) return failure("Select regular files, without symbolic links.");
+
+  const std::string object = new_uuid_v4();
+  const std::string stored = "objects/" + object;
+  const fs::path objects = session.project_folder / "objects";
+  Result<std::uint64_t> copied = copy_file_verified(path, session.project_folder / stored);
+  if (!copied) return failure(copied.error());
+  // A later save may refer to the object, so its name must last too.
+  if (Status synced = sync_directory(objects); !synced) return failure(synced.error());
+
+  const std::string mime = mime_type_for_path(path);
+  Result<std::string> name = picked_file_name(path);
+  if (!name) return failure(name.error());
+  session.tokens.emplace(object, ManagedAttachment{stored, mime, *copied});
+  return AssetRecord{object, session.id, "", std::move(*name), mime, *copied};
+}
+
+}  // namespace
+
+Result<std::vector<AssetRecord>> copy_picked_attachments(ProjectLibrary& library, std::string_view session_id,
+                                                         const std::vector<fs::path>& paths) {
+  if (!is_open_session(library, session_id)) return failure("Project changed while selecting files.");
+  std::vector<AssetRecord> assets;
+  for (const fs::path& path : paths) {
+    Result<AssetRecord> asset = copy_picked_file(*library.session, path);
+    if (!asset) return failure(asset.error());
+    assets.push_back(std::move(*asset));
+  }
+  return assets;
+}
+
+}  // namespace pelorin

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "library_fixture.h"
+
+namespace pelorin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::error_of;
+
+const char* const kNotRegular = "Select regular files, without symbolic links.";
+
+class PickedFilesTest : public testing::LibraryTest {
+ protected:
+  void SetUp() override {
+    testing::write_project(root_, testing::small_graph("g"));
+    Result<ProjectPayload> opened = load_project(library_, "g");
+    ASSERT_TRUE(opened) << opened.error();
+    session_ = opened->session;
+    fs::create_directory(picked_);
+  }
+
+  std::size_t stored_object_count() const {
+    const fs::directory_iterator objects(project_folder("g") / "objects");
+    return static_cast<std::size_t>(std::distance(fs::begin(objects), fs::end(objects)));
+  }
+
+  std::string session_;
+  fs::path picked_ = folder_ / "picked";
+};
+
+TEST_F(PickedFilesTest, PickedFilesAreCopiedAndGetTokensInTheGivenOrder) {
+  testing::write_text(picked_ / "photo.JPG", "jpeg bytes");
+  testing::write_text(picked_ / "notes", "plain");
+  testing::write_text(picked_ / "bild\xff.png", "png");
+  Result<std::vector<AssetRecord>> assets =
+      copy_picked_attachments(library_, session_, {picked_ / "photo.JPG", picked_ / "notes", picked_ / "bild\xff.png"});
+  ASSERT_TRUE(assets) << assets.error();
+  ASSERT_EQ(assets->size(), 3u);
+
+  struct Expected {
+    std::string name;
+    std::string mime;
+    std::string bytes;
+  };
+  const Expected expected[] = {
+      {"photo.JPG", "image/jpeg", "jpeg bytes"},
+      {"notes", "application/octet-stream", "plain"},
+      {"bild\xEF\xBF\xBD.png", "image/png", "png"},
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    const AssetRecord& asset = (*assets)[i];
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(asset.session, session_);
+    EXPECT_EQ(asset.path, "");
+    EXPECT_EQ(asset.name, expected[i].name);
+    EXPECT_EQ(asset.mime, expected[i].mime);
+    EXPECT_EQ(asset.size, expected[i].bytes.size());
+    // The token names the stored object itself.
+    EXPECT_EQ(testing::read_text(project_folder("g") / "objects" / asset.token), expected[i].bytes);
+    Result<ResolvedAttachment> resolved = resolve_session_attachment(library_, session_, asset.token);
+    ASSERT_TRUE(resolved) << resolved.error();
+    EXPECT_EQ(resolved->stored_path, "objects/" + asset.token);
+    EXPECT_EQ(resolved->mime, expected[i].mime);
+  }
+}
+
+int bind_socket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_F(PickedFilesTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
+  testing::write_text(picked_ / "real.txt", "text");
+  fs::create_directory(picked_ / "folder");
+  fs::create_symlink(picked_ / "real.txt", picked_ / "link.txt");
+  ASSERT_EQ(::mkfifo((picked_ / "fifo").c_str(), 0600), 0);
+  const int socket_fd = bind_socket(picked_ / "socket");
+  ASSERT_GE(socket_fd, 0);
+
+  struct Case {
+    fs::path path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {picked_ / "folder", kNotRegular},
+      {picked_ / "link.txt", kNotRegular},
+      {picked_ / "fifo", kNotRegular},
+      {picked_ / "socket", kNotRegular},
+      {"/dev/null", kNotRegular},
+      {picked_ / "missing", "No such file or directory (os error 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::optional<std::string> error;
+    EXPECT_TRUE(testing::returns_without_blocking(picked_ / "fifo", [&] {
+      error = error_of(copy_picked_attachments(library_, session_, {c.path}));
+    }));
+    EXPECT_EQ(error, c.message);
+  }
+  ::close(socket_fd);
+  EXPECT_EQ(stored_object_count(), 0u);
+}
+
+TEST_F(PickedFilesTest, FailureKeepsTheFilesCopiedBeforeIt) {
+  testing::write_text(picked_ / "first.txt", "first");
+  EXPECT_EQ(error_of(copy_picked_attachments(library_, session_, {picked_ / "first.txt", picked_})), kNotRegular);
+  EXPECT_EQ(stored_object_count(), 1u);
+}
+
+TEST_F(PickedFilesTest, PickForAnotherSessionIsRefused) {
+  testing::write_text(picked_ / "a.txt", "a");
+  testing::write_project(root_, testing::small_graph("other"));
+  ASSERT_TRUE(load_project(library_, "other"));
+  EXPECT_EQ(error_of(copy_picked_attachments(library_, session_, {picked_ / "a.txt"})),
+            "Project changed while selecting files.");
+  EXPECT_EQ(stored_object_count(), 0u);
+}
+
+}  // namespace
+}  // namespace pelorin
