@@ -3,6 +3,8 @@
 //                                      windows carry the title
 //   pelorin-x11-window close <title>   sends each of them WM_DELETE_WINDOW,
 //                                      as a window manager's close box does
+//   pelorin-x11-window geometry <title> prints "x y width height min_width
+//                                      min_height" of each of them
 // (`xdotool windowclose` would destroy the window instead of asking it.)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -54,11 +56,34 @@ void send_delete_window(Display* display, Window window) {
   XSendEvent(display, window, False, NoEventMask, &event);
 }
 
+void print_geometry(Display* display, Window window) {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  XSizeHints hints;
+  long supplied = 0;
+  std::memset(&hints, 0, sizeof hints);
+  XGetWMNormalHints(display, window, &hints, &supplied);
+  const bool has_minimum = (hints.flags & PMinSize) != 0;
+  std::printf("%d %d %d %d %d %d\n", x, y, attributes.width, attributes.height, has_minimum ? hints.min_width : 0,
+              has_minimum ? hints.min_height : 0);
+}
+
+bool known_command(const char* command) {
+  for (const char* known : {"count", "close", "geometry"}) {
+    if (std::strcmp(command, known) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "count") != 0 && std::strcmp(argv[1], "close") != 0)) {
-    std::fprintf(stderr, "usage: %s count|close <title>\n", argv[0]);
+  if (argc != 3 || !known_command(argv[1])) {
+    std::fprintf(stderr, "usage: %s count|close|geometry <title>\n", argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -67,11 +92,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto windows = windows_titled(display, argv[2]);
-  if (std::strcmp(argv[1], "close") == 0) {
-    for (Window window : windows) send_delete_window(display, window);
-    XSync(display, False);
+  const bool close = std::strcmp(argv[1], "close") == 0;
+  if (std::strcmp(argv[1], "geometry") == 0) {
+    for (Window window : windows) print_geometry(display, window);
+  } else {
+    if (close) {
+      for (Window window : windows) send_delete_window(display, window);
+      XSync(display, False);
+    }
+    std::printf("%zu\n", windows.size());
   }
-  std::printf("%zu\n", windows.size());
   XCloseDisplay(display);
-  return std::strcmp(argv[1], "close") == 0 && windows.empty() ? 1 : 0;
+  return close && windows.empty() ? 1 : 0;
 }

@@ -1,0 +1,249 @@
+// The real window under test: one Xvfb screen, one WebKitWebDriver and one
+// session of the automation build per test, on a fresh data folder. Every
+// process started here is ended by its id; logs go to files, never into the
+// test runner's pipes; a failing test leaves a screenshot.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, existsSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { setTimeout as sleep } from "node:timers/promises";
+import { Builder } from "selenium-webdriver";
+
+const repository = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const buildDir = resolve(repository, process.env.PELORIN_BUILD_DIR ?? "build");
+export const program = join(buildDir, "pelorin-graph-automation");
+const windowHelper = join(buildDir, "pelorin-x11-window");
+const launcher = join(repository, "tests/e2e/launch-recorded.sh");
+export const outputDir = join(repository, "test-output/e2e");
+const logDir = join(outputDir, "logs");
+
+export const WINDOW_TITLE = "Pelorin Graph";
+
+export async function until(condition, { timeout = 15000, interval = 100, what = "condition" } = {}) {
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      last = await condition();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what} (last: ${last})`);
+    await sleep(interval);
+  }
+}
+
+function withTimeout(promise, ms, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.on("error", fail);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+function safeName(text) {
+  return text.replace(/[^A-Za-z0-9._-]+/g, "-").slice(0, 120);
+}
+
+function isAlive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+async function endProcess(pid) {
+  if (!pid || !isAlive(pid)) return;
+  try {
+    process.kill(pid, "SIGKILL");
+  } catch {
+    // already gone
+  }
+}
+
+function startLogged(command, args, { env, log, extraStdio = [] }) {
+  const fd = openSync(log, "a");
+  const child = spawn(command, args, { env, stdio: ["ignore", fd, fd, ...extraStdio] });
+  closeSync(fd);
+  return child;
+}
+
+async function startXvfb(screen, log) {
+  const xvfb = startLogged("Xvfb", ["-displayfd", "3", "-screen", "0", `${screen}x24`, "-nolisten", "tcp"], {
+    env: process.env,
+    log,
+    extraStdio: ["pipe"],
+  });
+  const display = await withTimeout(
+    new Promise((done, fail) => {
+      let text = "";
+      xvfb.stdio[3].on("data", (chunk) => {
+        text += chunk;
+        if (text.includes("\n")) done(`:${text.trim()}`);
+      });
+      xvfb.on("exit", (code) => fail(new Error(`Xvfb ended with ${code}`)));
+    }),
+    10000,
+    "Xvfb start",
+  );
+  xvfb.stdio[3].destroy();
+  return { process: xvfb, display };
+}
+
+async function startDriver(env, log) {
+  const port = await freePort();
+  const driver = startLogged("WebKitWebDriver", [`--port=${port}`], { env, log });
+  const url = `http://127.0.0.1:${port}`;
+  await until(async () => (await fetch(`${url}/status`)).ok, { timeout: 10000, what: "WebKitWebDriver" });
+  return { process: driver, url };
+}
+
+// A running program under test.
+export class App {
+  constructor({ screen, name }) {
+    this.screen = screen;
+    this.name = safeName(name);
+    this.folder = mkdtempSync(join(tmpdir(), "pelorin-e2e-"));
+    this.record = join(this.folder, "record");
+    this.dialogs = join(this.folder, "dialogs");
+    mkdirSync(this.record);
+    mkdirSync(this.dialogs);
+    mkdirSync(logDir, { recursive: true });
+    this.env = {
+      ...process.env,
+      XDG_DATA_HOME: join(this.folder, "data"),
+      XDG_CACHE_HOME: join(this.folder, "cache"),
+      XDG_CONFIG_HOME: join(this.folder, "config"),
+      GDK_BACKEND: "x11",
+      NO_AT_BRIDGE: "1",
+      PELORIN_E2E_PROGRAM: program,
+      PELORIN_E2E_RECORD: this.record,
+      PELORIN_TEST_DIALOGS: this.dialogs,
+    };
+    delete this.env.WAYLAND_DISPLAY;
+  }
+
+  log(kind) {
+    return join(logDir, `${this.name}-${kind}.log`);
+  }
+
+  async start() {
+    this.xvfb = await startXvfb(this.screen, this.log("xvfb"));
+    this.env.DISPLAY = this.xvfb.display;
+    this.webdriver = await startDriver(this.env, this.log("driver"));
+    const session = new Builder()
+      .usingServer(this.webdriver.url)
+      .withCapabilities({
+        browserName: "pelorin-graph",
+        "webkitgtk:browserOptions": { binary: launcher, args: [] },
+      })
+      .build();
+    // Without automation in the program the request would hang for minutes.
+    await withTimeout(session.getSession(), 60000, "the WebDriver session");
+    this.driver = session;
+    await this.waitReady();
+    return this;
+  }
+
+  // The page has loaded and its close listener is registered.
+  async waitReady() {
+    await until(() => this.script('return document.getElementById("app")?.dataset.ready === "true"'), {
+      timeout: 20000,
+      what: "the page to listen",
+    });
+  }
+
+  script(body, ...args) {
+    return this.driver.executeScript(body, ...args);
+  }
+
+  asyncScript(body, ...args) {
+    return this.driver.executeAsyncScript(body, ...args);
+  }
+
+  readRecord(name) {
+    const file = join(this.record, name);
+    return existsSync(file) ? readFileSync(file, "utf8").trim() : null;
+  }
+
+  get pid() {
+    return Number(this.readRecord("pid"));
+  }
+
+  get exitStatus() {
+    return this.readRecord("status");
+  }
+
+  get libraryLock() {
+    return join(this.env.XDG_DATA_HOME, "com.pelorinworks.graph.prototype/prototype/library.lock");
+  }
+
+  // Runs the X11 helper on this screen; answers its output lines.
+  windowHelper(command) {
+    const result = spawnSync(windowHelper, [command, WINDOW_TITLE], { env: this.env, encoding: "utf8" });
+    if (result.status !== 0) throw new Error(`${command}: ${result.stderr || result.status}`);
+    return result.stdout.trim().split("\n").filter(Boolean);
+  }
+
+  windowCount() {
+    return Number(this.windowHelper("count")[0]);
+  }
+
+  async screenshot(label) {
+    if (!this.driver) return;
+    mkdirSync(outputDir, { recursive: true });
+    const png = await withTimeout(this.driver.takeScreenshot(), 10000, "screenshot");
+    writeFileSync(join(outputDir, `${this.name}-${safeName(label)}.png`), png, "base64");
+  }
+
+  async stop() {
+    if (this.driver) {
+      await withTimeout(this.driver.quit(), 10000, "ending the session").catch(() => {});
+      this.driver = null;
+    }
+    await endProcess(this.pid);
+    await endProcess(Number(this.readRecord("launcher-pid")));
+    await endProcess(this.webdriver?.process.pid);
+    await endProcess(this.xvfb?.process.pid);
+    rmSync(this.folder, { recursive: true, force: true });
+  }
+}
+
+// Runs `body` with a started program; keeps a screenshot when it fails and
+// always ends every process.
+export async function withApp(t, options, body) {
+  const app = new App({ name: t.name, ...options });
+  try {
+    await app.start();
+    await body(app);
+  } catch (error) {
+    await app.screenshot("failure").catch(() => {});
+    throw error;
+  } finally {
+    await app.stop();
+  }
+}
+
+// Where a figure of the run is kept.
+export function keepFigure(name, text) {
+  mkdirSync(outputDir, { recursive: true });
+  writeFileSync(join(outputDir, name), `${text}\n`);
+}
+
+export { sleep };

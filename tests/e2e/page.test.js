@@ -1,0 +1,93 @@
+// What the page can reach: the bridge, its commands, and where it may go.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { sleep, withApp } from "./harness.js";
+
+const settle = (app, body) =>
+  app.asyncScript(
+    `const done = arguments[arguments.length - 1];
+     Promise.resolve().then(() => (${body})).then((value) => done({ value }), (error) => done({ error }));`,
+  );
+
+test("the bridge is one frozen object and refused commands reject with the refusal text", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const shape = await app.script(
+      `const shell = window.pelorinShell;
+       return { keys: Object.keys(shell).sort(), frozen: Object.isFrozen(shell),
+                media: shell.mediaOrigin, asset: shell.assetUrl("builtin/assets/x.png") };`,
+    );
+    assert.deepEqual(shape.keys, ["assetUrl", "destroyWindow", "invoke", "listen", "mediaOrigin"]);
+    assert.equal(shape.frozen, true);
+    assert.match(shape.media, /^http:\/\/127\.0\.0\.1:\d+$/);
+    assert.equal(shape.asset, `${shape.media}/builtin/assets/x.png`);
+
+    for (const name of ["exit", "plugin:dialog|open", "plugin:fs|read_file"]) {
+      assert.deepEqual(await settle(app, `window.pelorinShell.invoke(${JSON.stringify(name)}, {})`), {
+        error: "This command is not permitted.",
+      });
+    }
+    assert.deepEqual(await settle(app, 'window.pelorinShell.invoke("list_projects")'), {
+      error: "Command is not available yet.",
+    });
+  });
+});
+
+test("a message to the shell without the bridge's secret is refused", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const forged = await settle(
+      app,
+      `window.webkit.messageHandlers.pelorinShell.postMessage(
+         JSON.stringify({ kind: "invoke", name: "destroy", args: {} }))`,
+    );
+    assert.deepEqual(forged, { value: "0This command is not permitted." });
+    assert.equal(app.windowCount(), 1);
+  });
+});
+
+test("links to media or elsewhere leave the page where it is", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const before = await app.script("return location.href");
+    assert.equal(before, "app://localhost/index.html");
+    const media = await app.script("return window.pelorinShell.mediaOrigin");
+    const port = Number(new URL(media).port);
+    const targets = [
+      { href: `${media}/builtin/assets/images/photo.jpg`, download: "photo.jpg" },
+      { href: `${media}/builtin/assets/images/photo.jpg` },
+      { href: `http://127.0.0.1:${port === 65535 ? 65534 : port + 1}/` },
+      { href: "http://localhost:8080/" },
+      { href: "https://example.com/", target: "_blank" },
+      { href: "app://localhost/app.js" },
+    ];
+    for (const target of targets) {
+      await app.script(
+        `const link = document.createElement("a");
+         Object.assign(link, arguments[0]);
+         link.textContent = "go";
+         document.body.append(link);
+         link.click();
+         link.remove();`,
+        target,
+      );
+      await sleep(400);
+      assert.equal(await app.script("return location.href"), before, JSON.stringify(target));
+    }
+    await app.script('window.open("https://example.com/"); return null;');
+    await sleep(300);
+    assert.equal(app.windowCount(), 1);
+  });
+});
+
+test("the page's policy blocks scripts that are not the page's own", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const ran = await settle(
+      app,
+      `new Promise((done) => {
+         const script = document.createElement("script");
+         script.textContent = "window.injected = true";
+         document.head.append(script);
+         setTimeout(() => done(window.injected === true), 100);
+       })`,
+    );
+    assert.deepEqual(ran, { value: false });
+  });
+});
