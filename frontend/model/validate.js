@@ -1,4 +1,4 @@
-import { isColor, isShape, maxNodeSize, minNodeSize } from './constants.js';
+import { SCHEMA_VERSION, isColor, isShape, maxNodeSize, minNodeSize } from './constants.js';
 import { isValidNavigationStep } from './navigation.js';
 import { isAssetPath } from './paths.js';
 import { validateTimeline } from './timeline.js';
@@ -172,7 +172,7 @@ function collectionIds(document) {
 // Every message for a value, in a fixed order; never throws. The early steps
 // stop the run, since the later ones rely on the structure they check.
 export function validateGraph(value) {
-  if (!isPlainObject(value) || value.schemaVersion !== 1) return ['Unsupported or missing graph schema version.'];
+  if (!isPlainObject(value) || value.schemaVersion !== SCHEMA_VERSION) return ['Unsupported or missing graph schema version.'];
   const structure = structureMessages(value);
   if (structure.length > 0) return structure;
   const identifiers = identifierMessages(value);
