@@ -56,8 +56,12 @@ void handle_request(SoupServer*, SoupServerMessage* message, const char* path, G
       },
       MediaResponse{});
   if (!host || impl->host != host || !*impl->handler) return;  // the responder answers 404
-  (*impl->handler)(MediaRequest{soup_server_message_get_method(message), path, request_headers(message)},
-                   std::move(responder));
+  try {
+    (*impl->handler)(MediaRequest{soup_server_message_get_method(message), path, request_headers(message)},
+                     responder);
+  } catch (const std::exception&) {
+    // A failing handler's responder answers a bare 404, as every refusal is.
+  }
 }
 
 Result<int> listen_on_loopback(SoupServer* server) {

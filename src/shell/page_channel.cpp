@@ -95,10 +95,16 @@ void PageChannel::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
         });
       },
       failure(kUnansweredCommandText));
-  if (is_shell_command(message->name)) {
-    run_shell_command(message->name, message->args_json, std::move(to_page));
-  } else if (commands_) {
-    commands_(message->name, message->args_json, std::move(to_page));
+  // Nothing may escape into WebKit's signal emission: a failing handler
+  // answers with its failure.
+  try {
+    if (is_shell_command(message->name)) {
+      run_shell_command(message->name, message->args_json, to_page);
+    } else if (commands_) {
+      commands_(message->name, message->args_json, to_page);
+    }
+  } catch (const std::exception& error) {
+    to_page(failure(error.what()));
   }
 }
 

@@ -81,8 +81,13 @@ void serve_media_request(WebKitURISchemeRequest* request, gpointer data) {
       MediaResponse{});
   if (!handler) return;  // the responder answers 404
   const char* method = webkit_uri_scheme_request_get_http_method(request);
-  handler(MediaRequest{method ? method : "GET", webkit_uri_scheme_request_get_path(request), request_headers(request)},
-          std::move(responder));
+  try {
+    handler(MediaRequest{method ? method : "GET", webkit_uri_scheme_request_get_path(request),
+                         request_headers(request)},
+            responder);
+  } catch (const std::exception&) {
+    // A failing handler's responder answers a bare 404, as every refusal is.
+  }
 }
 
 void register_secure_scheme(WebKitWebContext* context, const char* scheme, WebKitURISchemeRequestCallback serve,

@@ -23,8 +23,7 @@ function runToEnd(env) {
 
 test("a second instance on the same data folder exits non-zero without a window", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
-    const { WEBKIT_INSPECTOR_SERVER, ...env } = app.env;
-    const second = await runToEnd(env);
+    const second = await runToEnd(app.env);
     assert.notEqual(second.code, 0);
     assert.equal(second.signal, null);
     assert.match(second.stderr, /This project library is already open in another Pelorin Graph instance\.\n$/);

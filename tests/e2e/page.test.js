@@ -77,6 +77,24 @@ test("links to media or elsewhere leave the page where it is", async (t) => {
   });
 });
 
+test("a frame never loads a page of the app origin", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const shown = await settle(
+      app,
+      `new Promise((done) => {
+         const frame = document.createElement("iframe");
+         frame.src = "app://localhost/index.html";
+         document.body.append(frame);
+         setTimeout(() => {
+           const document = frame.contentDocument;
+           done(document ? document.getElementById("app") !== null : "no document");
+         }, 700);
+       })`,
+    );
+    assert.notEqual(shown.value, true);
+  });
+});
+
 test("the page's policy blocks scripts that are not the page's own", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     const ran = await settle(
