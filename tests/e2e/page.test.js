@@ -32,6 +32,30 @@ test("the bridge is one frozen object and refused commands reject with the refus
   });
 });
 
+test("events reach the page's listeners in order until they stop listening", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const received = await settle(
+      app,
+      `(async () => {
+         const shell = window.pelorinShell;
+         const seen = [];
+         const stop = await shell.listen("probe", (payload) => seen.push(payload));
+         await shell.invoke("emit", { event: "probe", payload: { n: 1 } });
+         await shell.invoke("emit-to", { target: "main", event: "probe", payload: [2] });
+         await shell.invoke("emit-to", { target: "elsewhere", event: "probe", payload: 3 });
+         await shell.invoke("emit", { event: "other", payload: 4 });
+         await shell.invoke("emit", { event: "probe", payload: "five" });
+         await new Promise((done) => setTimeout(done, 100));
+         await stop();
+         await shell.invoke("emit", { event: "probe", payload: 6 });
+         await new Promise((done) => setTimeout(done, 100));
+         return seen;
+       })()`,
+    );
+    assert.deepEqual(received, { value: [{ n: 1 }, [2], "five"] });
+  });
+});
+
 test("a message to the shell without the bridge's secret is refused", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     const forged = await settle(
