@@ -9,7 +9,6 @@ namespace {
 // Events travel as answers to the bridge's standing "events" request, so that
 // no function of the shell needs to be reachable from the page's globals.
 constexpr std::string_view kBridgeBody = R"JS(
-  const channel = window.webkit.messageHandlers.)JS" "pelorinShell" R"JS(;
   const post = channel.postMessage.bind(channel);
   const stringify = JSON.stringify;
   const parse = JSON.parse;
@@ -67,7 +66,8 @@ std::string bridge_script(std::string_view secret, std::string_view media_origin
       "  \"use strict\";\n"
       "  if (window.top !== window || location.protocol !== \"app:\" || location.host !== \"localhost\") return;\n";
   script += "  const secret = " + nlohmann::json(std::string(secret)).dump() + ";\n";
-  script += "  const mediaOrigin = " + nlohmann::json(std::string(media_origin)).dump() + ";";
+  script += "  const mediaOrigin = " + nlohmann::json(std::string(media_origin)).dump() + ";\n";
+  script += std::string("  const channel = window.webkit.messageHandlers.") + kBridgeHandlerName + ";";
   script += kBridgeBody;
   return script;
 }
