@@ -26,7 +26,4 @@ class PageAssets {
   std::string media_origin_;
 };
 
-// The content type the page's files are served with, by extension.
-std::string page_content_type(std::string_view path);
-
 }  // namespace pelorin

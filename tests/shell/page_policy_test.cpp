@@ -42,14 +42,14 @@ TEST(PageAssets, ServesThePageWithItsPolicyAndTheBuiltinMediaFromTheirOneCopy) {
   const auto index = assets.find("/index.html");
   ASSERT_TRUE(root && index);
   EXPECT_EQ(root->bytes.data(), index->bytes.data());
-  EXPECT_EQ(index->content_type, "text/html; charset=utf-8");
+  EXPECT_EQ(index->content_type, "text/html");
   ASSERT_TRUE(index->content_security_policy);
   EXPECT_NE(index->content_security_policy->find("media-src 'self' blob: graph-asset: http://127.0.0.1:43123;"),
             std::string::npos);
 
   const auto script = assets.find("/app.js");
   ASSERT_TRUE(script);
-  EXPECT_EQ(script->content_type, "text/javascript; charset=utf-8");
+  EXPECT_EQ(script->content_type, "text/javascript");
   EXPECT_FALSE(script->content_security_policy);
 
   ASSERT_FALSE(builtin_media_files().empty());
