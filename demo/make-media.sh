@@ -16,6 +16,9 @@ for tool in convert ffmpeg ffprobe espeak-ng sox gs; do
   command -v "$tool" >/dev/null || { echo "make-media.sh needs $tool" >&2; exit 1; }
 done
 
+# sox seeds its noise and its dither from the clock unless told otherwise.
+export SOX_OPTS=-R
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -47,22 +50,23 @@ speak() { # voice speed pitch out.wav
 }
 
 # Encodes a WAV as constant bit rate MP3 of exactly the length that gives
-# about target_bytes at 128 kbit/s, padding or cutting the end.
+# about target_bytes at 192 kbit/s, padding or cutting the end, and fades out.
 encode_mp3() { # in.wav title target_bytes out.mp3
-  local seconds
-  seconds=$(awk -v b="$3" 'BEGIN { printf "%.3f", (b - 200) / 16000 }')
-  ffmpeg -v error -y -i "$1" -af "apad" -t "$seconds" \
+  local seconds fade_at
+  seconds=$(awk -v b="$3" 'BEGIN { printf "%.3f", (b - 200) / 24000 }')
+  fade_at=$(awk -v s="$seconds" 'BEGIN { printf "%.3f", s - 6 }')
+  ffmpeg -v error -y -i "$1" -af "apad,afade=t=out:st=$fade_at:d=6" -t "$seconds" \
     -map_metadata -1 -metadata title="$2" -metadata artist="Lakeshore demonstration case (fictional)" \
     -fflags +bitexact -flags:a +bitexact -id3v2_version 3 \
-    -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 "$4"
+    -c:a libmp3lame -b:a 192k -ar 44100 -ac 2 "$4"
 }
 
 # Ambient lake sound: slow swell of brown noise with lapping at the shore.
 lake_ambience() { # seconds out.wav
-  sox -R -n -r 44100 -c 2 "$work/swell.wav" synth "$1" brownnoise brownnoise \
-    lowpass 500 tremolo 0.12 70 gain -n -26
-  sox -R -n -r 44100 -c 2 "$work/lap.wav" synth "$1" pinknoise pinknoise \
-    highpass 900 lowpass 3500 tremolo 0.45 90 gain -n -34
+  sox -n -r 44100 -c 2 "$work/swell.wav" synth "$1" brownnoise brownnoise \
+    gain -12 lowpass 500 tremolo 0.12 70 gain -n -26
+  sox -n -r 44100 -c 2 "$work/lap.wav" synth "$1" pinknoise pinknoise \
+    gain -12 highpass 900 lowpass 3500 tremolo 0.45 90 gain -n -34
   sox -m "$work/swell.wav" "$work/lap.wav" "$2"
 }
 
@@ -713,3 +717,221 @@ make_gazette() {
   } >"$work/gazette-scan.ps"
   ps_to_pdf "$work/gazette-scan.ps" assets/documents/quillhaven-gazette-october-1958.pdf
 }
+
+# ---------------------------------------------------------------- sound
+
+# Voices of the case (espeak-ng voice+variant, words per minute, pitch).
+NARRATOR=(en-gb-x-rp+m3 150 40)
+BRISK=(en-gb-x-gbclan+f4 145 55)
+VOSK=(en-gb+f2 140 45)
+WENDMARK=(en-gb-x-rp+f5 155 50)
+CHAIR=(en-gb-x-rp+m1 145 35)
+COUNSEL=(en-gb+m4 160 45)
+
+# Appends one spoken passage (stdin) and a pause to the list named `track`.
+say() { # voice speed pitch pause_seconds
+  local n=${#track[@]}
+  speak "$1" "$2" "$3" "$work/part-$n.wav"
+  sox -n -r 44100 -c 2 "$work/gap-$n.wav" trim 0 "$4"
+  track+=("$work/part-$n.wav" "$work/gap-$n.wav")
+}
+
+# Joins the passages of `track` and lays them over a bed of sound, starting
+# `lead_in` seconds in.
+voice_over() { # bed.wav lead_in out.wav
+  sox "${track[@]}" "$work/voices.wav"
+  sox "$work/voices.wav" "$work/voices-late.wav" pad "$2" 0
+  sox -m -v 1 "$work/voices-late.wav" -v 1 "$1" "$3"
+}
+
+make_brisk_statement() {
+  track=()
+  say "${NARRATOR[@]}" 1.2 <<'EOF'
+Statement of Ottilie Brisk, eel fisher, of Reed Cottage, Quillhaven, taken by Constable Ostrand on the sixteenth of October, nineteen fifty-eight. This is a reading made for a fictional demonstration case; the people and places in it are invented.
+EOF
+  say "${BRISK[@]}" 1.0 <<'EOF'
+My name is Ottilie Brisk. I fish the reed beds east of the club slipway for eels, as my father did, and his father. On Tuesday night, the fourteenth, I went out in my punt at about half past ten to see to my lines. The water was flat and there was no moon to speak of, but the sky was clear and I could see the shore well enough.
+I was lying about two hundred yards off the slipway, in towards the beds. I heard the church clock strike the three quarters, and a little after that I saw a light in the store at the north end of the boathouse. It was a small light, yellowish, and it was moving. It went along the wall, and stopped, and went back again. I thought it was Mrs Vosk doing her round late, and I thought no more of it.
+Then I heard oars. Not mine. A boat pulled away from the north end of the boathouse, from the little landing by the store, without a light. I could not see who was in it. It went off across the bay towards Sallow Point, and I heard the oars for a good while, because sound carries on the water at night.
+A few minutes after that I saw a glow in the store window, and then flames. It went up very fast. I have never seen wood burn like it. I pulled for the quay as hard as I could and rang the bell, and Mrs Vosk came running down from her cottage in her coat, and she rang it with me. She asked me if I had seen anybody and I told her about the boat.
+I did not see the lantern on its hook. From where I was I could not have seen the hook. The light I saw was moving, and it was low down, near the floor, not up by the door. I am sure of the time because of the clock.
+In the morning there was a film on the water all along the beds, and by Thursday there were dead perch in the reeds, and eels. I have not taken an eel from the east beds since.
+This statement has been read over to me and it is true.
+EOF
+  say "${NARRATOR[@]}" 1.0 <<'EOF'
+Signed, Ottilie Brisk. Witnessed, Mirela Ostrand, Constable.
+EOF
+  lake_ambience 190 "$work/lake.wav"
+  voice_over "$work/lake.wav" 3 "$work/statement.wav"
+  encode_mp3 "$work/statement.wav" "Ottilie Brisk, statement" 4314219 \
+    assets/audio/ottilie-brisk-witness-statement.mp3
+}
+
+# The murmur of a hall: low pink noise with a slow drift.
+room_tone() { # seconds out.wav
+  sox -n -r 44100 -c 2 "$2" synth "$1" pinknoise pinknoise \
+    gain -12 lowpass 1200 tremolo 0.05 30 gain -n -36
+}
+
+make_inquiry_day_two() {
+  track=()
+  say "${NARRATOR[@]}" 1.2 <<'EOF'
+Lake Ardlemere Conservancy Board. Public inquiry into the fire at the boathouse of the Quillhaven Rowing Club and the pollution of the lake that followed it. Second day, the third of December, nineteen fifty-eight, in the assembly rooms at Quillhaven. Passages read from the shorthand note. This is a reading made for a fictional demonstration case; the people and places in it are invented.
+EOF
+  say "${CHAIR[@]}" 0.8 <<'EOF'
+We resume. Mrs Vosk, you are the keeper of the boathouse. Will you tell the Board what you did on the evening of the fourteenth of October?
+EOF
+  say "${VOSK[@]}" 1.0 <<'EOF'
+I made my last round at about nine o'clock, sir. I went through the hall and looked at the racks, and I went into the store. Everything was as it should be. I turned the lantern down and blew it out, and I hung it back on its hook, and I locked the store door and the hall doors, and I went home to the cottage. I was in bed by ten.
+EOF
+  say "${COUNSEL[@]}" 0.8 <<'EOF'
+Mrs Vosk, are you quite sure that you put the lantern out? It was a cold night. Might you not have left it turned low, to keep the frost off the varnish?
+EOF
+  say "${VOSK[@]}" 1.0 <<'EOF'
+No, sir. I never left a light in that store, not once those drums came. I wrote to the committee about the drums in August. I said they were a danger to the building and to the boats, and I was told it was only for a few weeks and that Mr Fask had arranged it. I have the copy of my letter here.
+EOF
+  say "${CHAIR[@]}" 0.8 <<'EOF'
+Thank you. The letter will be put in. Miss Brisk, will you come forward. You were on the water that night?
+EOF
+  say "${BRISK[@]}" 1.0 <<'EOF'
+I was, sir. About two hundred yards off the slipway, seeing to my lines. I heard the church clock strike the three quarters, and after that I saw a light in the store. It was moving, low down, along the wall. Then I heard a boat go off from the store end without a light, towards Sallow Point. A few minutes later the window was full of fire.
+EOF
+  say "${COUNSEL[@]}" 0.8 <<'EOF'
+Could that light not have been the lantern, Miss Brisk, swinging on its hook?
+EOF
+  say "${BRISK[@]}" 1.0 <<'EOF'
+It moved along the wall, sir. Lanterns on hooks do not do that.
+EOF
+  say "${CHAIR[@]}" 0.8 <<'EOF'
+Dr Wendmark. You are the public analyst for the county. Will you give the Board your conclusions?
+EOF
+  say "${WENDMARK[@]}" 1.0 <<'EOF'
+Yes, sir. The six drums held a light pitch thinner, the same as the works' own stock. The film on the lake is that thinner. The charring of the north wall is deepest behind the drum stack, up to forty-one millimetres, and falls away steadily towards the door, where it is nine to eleven millimetres below the lantern hook. In my opinion the fire began with thinner vapour at or near the drums, and not at the lantern.
+EOF
+  say "${COUNSEL[@]}" 0.8 <<'EOF'
+But you cannot tell the Board what lit that vapour?
+EOF
+  say "${WENDMARK[@]}" 1.0 <<'EOF'
+No. A lantern left alight, a match, a carried light, or a deliberate act, would each leave the same traces once the drums had burned. The vapour is heavier than air. It would lie along the floor of a closed store. Any naked light brought low enough would have lit it.
+EOF
+  say "${COUNSEL[@]}" 0.8 <<'EOF'
+And if the lantern had fallen from its hook?
+EOF
+  say "${WENDMARK[@]}" 1.0 <<'EOF'
+Then the deepest charring would be below the hook, and it is not. I have looked at that question with some care, and I do not think the lantern fell.
+EOF
+  say "${CHAIR[@]}" 0.8 <<'EOF'
+Thank you, Doctor. The Board will rise for twenty minutes, and will then hear Mr Fask.
+EOF
+  say "${NARRATOR[@]}" 1.0 <<'EOF'
+End of the passages from the second day. The Board reported in January. It found that the fire most probably began with thinner vapour near the drums, that the drums were kept without a licence and without the knowledge of the committee or the insurers, and that the cause of ignition could not be determined.
+EOF
+  room_tone 290 "$work/room.wav"
+  voice_over "$work/room.wav" 2 "$work/inquiry.wav"
+  encode_mp3 "$work/inquiry.wav" "Conservancy Board inquiry, second day" 6636540 \
+    assets/audio/conservancy-inquiry-second-day.mp3
+}
+
+# ---------------------------------------------------------------- film
+
+# The works' landing stage at Sallow Point, seen from the water (film only).
+draw_works_landing() { # out.png
+  lake_backdrop "$work/works-back.png" '#9aa3a8' '#dcdad2' '#56666c' '#1f2a2e' 71
+  convert "$work/works-back.png" \
+    -fill '#4a4a48' -draw "rectangle 300,420 700,640 rectangle 760,470 1000,640" \
+    -fill '#2e2e2c' -draw "polygon 290,425 500,340 710,425 polygon 750,475 880,410 1010,475" \
+    -fill '#222222' -draw "rectangle 560,300 590,400" \
+    -fill '#1a1a1a' -draw "circle 1100,600 1100,560 rectangle 1060,600 1140,640" \
+    -fill '#6b5a44' -draw "rectangle 600,640 660,800" \
+    -stroke '#3d3226' -strokewidth 3 -draw "$(planks 600 660 650 796 12)" -stroke none \
+    -fill '#3b3024' -draw "rectangle 596,800 604,840 rectangle 656,800 664,840" \
+    -fill '#5b3a24' -draw "polygon 470,760 590,760 580,772 480,772 polygon 680,790 800,790 790,802 690,802" \
+    \( -size 1600x1067 -seed 73 plasma:'#aaaaaa'-'#555555' -colorspace Gray -blur 0x12 \) \
+    \( -size 1600x1067 xc:black -fill '#909090' -draw "polygon 560,300 600,300 900,0 420,0" -blur 0x40 \) \
+    -compose Screen -composite "$1"
+}
+
+# A card of white text on black for the start and end of the film.
+draw_card() { # out.png title line
+  convert -size 1600x900 xc:'#101010' -fill '#e8e4da' -gravity center \
+    -font "$SERIF_BOLD" -pointsize 64 -annotate +0-60 "$2" \
+    -font "$SERIF" -pointsize 36 -annotate +0+40 "$3" \
+    -font "$SERIF" -pointsize 26 -fill '#9a968c' -annotate +0+140 'A reconstruction for a fictional case' "$1"
+}
+
+make_shore_film() {
+  track=()
+  say "${NARRATOR[@]}" 1.5 <<'EOF'
+The north shore of Lake Ardlemere, on the morning of the sixteenth of October, nineteen fifty-eight, the second day after the fire.
+EOF
+  say "${NARRATOR[@]}" 2.0 <<'EOF'
+This is what remains of the Quillhaven Rowing Club's boathouse. The store stood at the north end, on the right. The roof fell in a little before one in the morning. Only the footing, the slipway and the keeper's cottage are left.
+EOF
+  say "${NARRATOR[@]}" 2.0 <<'EOF'
+East of the slipway a film of thinner lies on the water. The brigade's boom of straw bales holds most of it from the reed beds, but not all. The eel fishers are already finding dead perch among the reeds.
+EOF
+  say "${NARRATOR[@]}" 2.0 <<'EOF'
+On the sketch map, the boathouse lies near the middle of the shore. Sallow Point, with the pitch works, is eight hundred yards across the bay. A rowing boat can cross in ten minutes.
+EOF
+  say "${NARRATOR[@]}" 2.0 <<'EOF'
+This is the works' landing stage at Sallow Point, where a skiff was found tied up wet on the morning after the fire. The night watchman says he used it himself to check the booms.
+EOF
+  say "${NARRATOR[@]}" 1.0 <<'EOF'
+Whether that boat crossed the bay that night is a question the inquiry could not answer.
+EOF
+  sox "${track[@]}" "$work/commentary.wav"
+  local talk seconds
+  talk=$(duration_of "$work/commentary.wav")
+  seconds=$(awk -v t="$talk" 'BEGIN { printf "%d", t + 7 }')
+
+  draw_card "$work/shot-0.png" "Shoreline survey" "North shore of Lake Ardlemere, 16 October 1958"
+  convert assets/images/boathouse-ruins-morning-after.jpg "$work/shot-1.png"
+  convert assets/images/oil-sheen-off-the-slipway.jpg "$work/shot-2.png"
+  convert assets/images/ardlemere-north-shore-map.jpg "$work/shot-3.png"
+  draw_works_landing "$work/shot-4.png"
+  draw_card "$work/shot-5.png" "Lake Ardlemere, 1958" "Filmed for the Conservancy Board inquiry"
+
+  # Shot lengths in seconds: the cards are short, the four views share the rest.
+  local view=$(((seconds - 8) / 4)) shots=() filters="" i frames
+  shots=(4 "$view" "$view" "$view" "$((seconds - 8 - 3 * view))" 4)
+  for i in 0 1 2 3 4 5; do
+    frames=$((shots[i] * 25))
+    filters+="[$i:v]scale=1920:-2,crop=1920:1080,zoompan=z='1+0.12*on/$frames':x='iw/2-(iw/zoom/2)':y='ih/2-(ih/zoom/2)':d=$frames:s=960x540:fps=25,"
+    filters+="fade=t=in:st=0:d=0.6,fade=t=out:st=$(awk -v s="${shots[i]}" 'BEGIN { print s - 0.6 }'):d=0.6[s$i];"
+  done
+  filters+="[s0][s1][s2][s3][s4][s5]concat=n=6:v=1:a=0,eq=saturation=0.55,noise=alls=7:allf=t,format=yuv420p[v]"
+
+  lake_ambience "$seconds" "$work/film-lake.wav"
+  sox "$work/commentary.wav" "$work/commentary-late.wav" pad 4 0
+  sox -m -v 1 "$work/commentary-late.wav" -v 1 "$work/film-lake.wav" "$work/film-sound.wav" trim 0 "$seconds"
+
+  # Two passes, so the file comes out at the size the case calls for.
+  local target_bytes=5378183 video_kbit
+  video_kbit=$(awk -v b="$target_bytes" -v s="$seconds" 'BEGIN { printf "%d", b * 8 / s / 1000 * 0.955 - 128 }')
+  local inputs=()
+  for i in 0 1 2 3 4 5; do inputs+=(-i "$work/shot-$i.png"); done
+  local pass
+  for pass in 1 2; do
+    local out=/dev/null format=(-f mp4)
+    [ "$pass" = 2 ] && out=assets/video/shoreline-survey-film-1958.mp4
+    ffmpeg -v error -y "${inputs[@]}" -i "$work/film-sound.wav" \
+      -filter_complex "$filters" -map "[v]" -map 6:a \
+      -c:v libx264 -preset slow -profile:v high -level 4.0 -pix_fmt yuv420p \
+      -b:v "${video_kbit}k" -pass "$pass" -passlogfile "$work/x264" -threads 4 \
+      -c:a aac -b:a 128k -ar 44100 -ac 2 -t "$seconds" \
+      -map_metadata -1 -fflags +bitexact -flags:v +bitexact -flags:a +bitexact \
+      -movflags +faststart "${format[@]}" "$out"
+  done
+}
+
+# ---------------------------------------------------------------- main
+
+# The documents and the film reuse the pictures, so the pictures come first.
+steps=(make_boathouse_summer make_ruins_morning make_shore_map make_oil_sheen
+  make_drum_exhibit make_fire_spread make_brigade_report make_analyst_report
+  make_gazette make_brisk_statement make_inquiry_day_two make_shore_film)
+for step in "${steps[@]}"; do
+  echo "$step" >&2
+  "$step"
+done
+ls -l assets/*/*
