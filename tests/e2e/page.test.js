@@ -1,7 +1,14 @@
 // What the page can reach: the bridge, its commands, and where it may go.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { sleep, withApp } from "./harness.js";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { sleep, until, withApp } from "./harness.js";
+
+const demoFolder = new URL("../../demo/", import.meta.url);
+const demoImage = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8")).attachments.find((attachment) =>
+  attachment.path.endsWith(".jpg"),
+).path;
 
 const settle = (app, body) =>
   app.asyncScript(
@@ -98,6 +105,44 @@ test("links to media or elsewhere leave the page where it is", async (t) => {
     await app.script('window.open("https://example.com/"); return null;');
     await sleep(300);
     assert.equal(app.windowCount(), 1);
+  });
+});
+
+test("a media link with download saves where the user picks and the page stays", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const media = await app.script("return window.pelorinShell.mediaOrigin");
+    const url = `${media}/builtin/${demoImage}`;
+    if ((await fetch(url, { method: "HEAD" })).status !== 200) {
+      t.skip("the media server does not serve built-in files yet");
+      return;
+    }
+    const target = join(app.folder, "saved copy.jpg");
+    const click = () =>
+      app.script(
+        `const link = Object.assign(document.createElement("a"), { href: arguments[0], download: "copy.jpg" });
+         document.body.append(link);
+         link.click();
+         link.remove();`,
+        url,
+      );
+    writeFileSync(join(app.dialogs, "answers.jsonl"), `${JSON.stringify([target])}\n`);
+    await click();
+    await until(() => existsSync(target) && readFileSync(target).length > 0, { what: "the saved copy" });
+    assert.deepEqual(readFileSync(target), readFileSync(new URL(demoImage, demoFolder)));
+    assert.equal(await app.script("return location.href"), "app://localhost/index.html");
+
+    // Dismissed: nothing is written over the existing file.
+    writeFileSync(target, "kept");
+    await click();
+    await sleep(800);
+    assert.equal(readFileSync(target, "utf8"), "kept");
+    const asked = readFileSync(join(app.dialogs, "asked.jsonl"), "utf8").trim().split("\n").map(JSON.parse);
+    // A cross-origin link's download name is not the page's to give.
+    const name = demoImage.split("/").pop();
+    assert.deepEqual(asked.map((question) => [question.kind, question.suggestedName]), [
+      ["save-file", name],
+      ["save-file", name],
+    ]);
   });
 });
 
