@@ -5,6 +5,7 @@
 //
 // Paths (query ignored, leading "/" removed):
 //   <session id>/<token>        a file of the open project session
+//   builtin/<attachment path>   a built-in demonstration file, from memory
 #include <functional>
 #include <optional>
 #include <string_view>
