@@ -38,6 +38,9 @@ struct ProjectSession {
   std::filesystem::path project_folder;
   Record record;
   std::map<std::string, ManagedAttachment> tokens;
+  // record_to_json_text(record) once a save has written it, which the next
+  // save writes again as previous.json; empty until then.
+  std::string record_text;
 };
 
 struct ProjectLibrary {
@@ -64,7 +67,8 @@ Result<Record> read_revision_file(const std::filesystem::path& project_folder, s
 
 Result<ProjectPayload> load_project(ProjectLibrary& library, std::string_view graph_id);
 
-Result<ProjectPayload> save_project_revision(ProjectLibrary& library, const nlohmann::json& graph,
+// Takes the graph by value so that a caller may hand over its document.
+Result<ProjectPayload> save_project_revision(ProjectLibrary& library, nlohmann::json graph,
                                              const AttachmentReferences& references,
                                              const std::optional<std::string>& session_id,
                                              std::optional<std::uint64_t> revision);

@@ -52,6 +52,10 @@ Record write_project(const fs::path& root, const json& graph, std::uint64_t revi
   return record;
 }
 
+std::string bytes_text(std::span<const unsigned char> bytes) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 std::map<std::string, std::string> tree_bytes(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {

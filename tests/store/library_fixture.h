@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ nlohmann::json small_graph(const std::string& graph_id, const std::vector<std::s
 // per attachment holding "bytes of <id>", current.json with `revision`.
 // Answers the record written.
 Record write_project(const std::filesystem::path& root, const nlohmann::json& graph, std::uint64_t revision = 1);
+
+// Embedded bytes as text, for comparing with a file's content.
+std::string bytes_text(std::span<const unsigned char> bytes);
 
 // Every regular file below `folder` with its bytes, by path relative to it.
 std::map<std::string, std::string> tree_bytes(const std::filesystem::path& folder);

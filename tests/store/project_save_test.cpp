@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include "demo/builtin_demo.h"
+#include "library_fixture.h"
+#include "store/project_delete.h"
+#include "store/record.h"
+#include "validation/validate_graph.h"
+
+namespace pelorin {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::error_of;
+
+const char* const kBuiltinPhoto = "assets/images/quillhaven-boathouse-summer-1957.jpg";
+
+// Project "g" with attachments a1 and a2, open at revision 1.
+class ProjectSaveTest : public testing::LibraryTest {
+ protected:
+  void SetUp() override {
+    first_ = testing::write_project(root_, testing::small_graph("g", {"a1", "a2"}));
+    Result<ProjectPayload> opened = load_project(library_, "g");
+    ASSERT_TRUE(opened) << opened.error();
+    opened_ = std::move(*opened);
+    for (const AssetRecord& asset : opened_.assets) tokens_[asset.name.substr(0, 2)] = asset.token;
+  }
+
+  Result<ProjectPayload> save(const json& graph, const AttachmentReferences& references,
+                              std::optional<std::string> session, std::optional<std::uint64_t> revision) {
+    return save_project_revision(library_, graph, references, std::move(session), revision);
+  }
+
+  json edited_graph() const {
+    json graph = first_.graph;
+    graph["graph"]["title"] = "Edited";
+    return graph;
+  }
+
+  Record first_;
+  ProjectPayload opened_;
+  AttachmentReferences tokens_;
+};
+
+TEST_F(ProjectSaveTest, SaveKeepsTheFormerRecordAsPreviousAndWritesTheNextRevision) {
+  const std::string first_text = testing::read_text(project_folder("g") / "current.json");
+  Result<ProjectPayload> saved = save(edited_graph(), tokens_, opened_.session, 1);
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(saved->revision, 2u);
+  EXPECT_EQ(saved->session, opened_.session);
+  EXPECT_EQ(saved->graph, edited_graph());
+  ASSERT_EQ(saved->assets.size(), 2u);
+  EXPECT_EQ(saved->assets[0].token, opened_.assets[0].token);
+  EXPECT_EQ(saved->assets[1].size, opened_.assets[1].size);
+
+  EXPECT_EQ(testing::read_text(project_folder("g") / "previous.json"), first_text);
+  EXPECT_EQ(testing::read_text(project_folder("g") / "current.json"),
+            record_to_json_text(Record{2, edited_graph(), first_.files}));
+
+  // The same revision again is stale; the next one saves.
+  EXPECT_EQ(error_of(save(edited_graph(), tokens_, opened_.session, 1)),
+            "Stale project revision. Reopen before saving.");
+  const std::string second_text = testing::read_text(project_folder("g") / "current.json");
+  ASSERT_TRUE(save(first_.graph, tokens_, opened_.session, 2));
+  EXPECT_EQ(testing::read_text(project_folder("g") / "previous.json"), second_text);
+  EXPECT_EQ(testing::read_text(project_folder("g") / "current.json"), record_to_json_text(Record{3, first_.graph, first_.files}));
+}
+
+TEST_F(ProjectSaveTest, RefusedSavesWriteNothing) {
+  json other_id = edited_graph();
+  other_id["graph"]["id"] = "h";
+  json invalid = edited_graph();
+  invalid["schemaVersion"] = 2;
+  AttachmentReferences missing = tokens_;
+  missing.erase("a2");
+  AttachmentReferences builtin = tokens_;
+  builtin["a1"] = std::string("builtin:") + kBuiltinPhoto;
+  const std::string& session = opened_.session;
+
+  struct Case {
+    const char* name;
+    json graph;
+    AttachmentReferences references;
+    std::optional<std::string> session;
+    std::optional<std::uint64_t> revision;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"older revision", edited_graph(), tokens_, session, 0, "Stale project revision. Reopen before saving."},
+      {"newer revision", edited_graph(), tokens_, session, 7, "Stale project revision. Reopen before saving."},
+      {"session without revision", edited_graph(), tokens_, session, std::nullopt,
+       "Stale project revision. Reopen before saving."},
+      {"foreign session", edited_graph(), tokens_, "other-session", 1,
+       "This project session is no longer active. Reopen the graph."},
+      {"changed graph id", other_id, tokens_, session, 1, "This project session is no longer active. Reopen the graph."},
+      {"revision without session", edited_graph(), tokens_, std::nullopt, 1, "Missing project session."},
+      {"missing reference", edited_graph(), missing, session, 1, "Missing attachment reference."},
+      {"built-in reference", edited_graph(), builtin, session, 1, "Attachment does not belong to this project session."},
+      {"invalid graph", invalid, tokens_, session, 1, *validate_graph(invalid)},
+      {"invalid graph in a foreign session", invalid, tokens_, "other-session", 0, *validate_graph(invalid)},
+  };
+  const auto before = testing::tree_bytes(root_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(error_of(save(c.graph, c.references, c.session, c.revision)), c.message);
+  }
+  EXPECT_EQ(testing::tree_bytes(root_), before);
+  EXPECT_EQ(library_.session->record.revision, 1u);
+}
+
+TEST_F(ProjectSaveTest, FailedSecondWriteKeepsTheSessionsRecordSoTheSaveCanBeRepeated) {
+  const std::string first_text = testing::read_text(project_folder("g") / "current.json");
+  fs::remove(project_folder("g") / "current.json");
+  fs::create_directories(project_folder("g") / "current.json" / "in-the-way");
+  EXPECT_EQ(error_of(save(edited_graph(), tokens_, opened_.session, 1)),
+            "failed to persist temporary file: Is a directory (os error 21)");
+  EXPECT_EQ(testing::read_text(project_folder("g") / "previous.json"), first_text);
+  EXPECT_EQ(library_.session->record.revision, 1u);
+
+  fs::remove_all(project_folder("g") / "current.json");
+  Result<ProjectPayload> repeated = save(edited_graph(), tokens_, opened_.session, 1);
+  ASSERT_TRUE(repeated) << repeated.error();
+  EXPECT_EQ(repeated->revision, 2u);
+  EXPECT_EQ(testing::read_text(project_folder("g") / "previous.json"), first_text);
+}
+
+TEST_F(ProjectSaveTest, DroppedAttachmentKeepsItsObjectAndToken) {
+  json dropped = edited_graph();
+  dropped["attachments"].erase(1);
+  dropped["nodes"][0]["attachmentIds"] = json::array({"a1"});
+  Result<ProjectPayload> saved = save(dropped, tokens_, opened_.session, 1);
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(library_.session->record.files, (std::map<std::string, std::string>{{"a1", first_.files.at("a1")}}));
+  EXPECT_TRUE(fs::exists(project_folder("g") / first_.files.at("a2")));
+  EXPECT_TRUE(resolve_session_attachment(library_, opened_.session, tokens_["a2"]));
+  // Brought back by its token in a later save.
+  const std::string second_text = testing::read_text(project_folder("g") / "current.json");
+  ASSERT_TRUE(save(first_.graph, tokens_, opened_.session, 2));
+  EXPECT_EQ(testing::read_text(project_folder("g") / "previous.json"), second_text);
+  EXPECT_EQ(testing::read_text(project_folder("g") / "current.json"), record_to_json_text(Record{3, first_.graph, first_.files}));
+}
+
+TEST_F(ProjectSaveTest, SaveAfterDeletionOfTheOpenProjectFindsNoSession) {
+  ASSERT_TRUE(mark_project_deleted(library_, "g"));
+  EXPECT_EQ(error_of(save(edited_graph(), tokens_, opened_.session, 1)), "No project is open.");
+}
+
+// A graph with one attachment that the built-in media hold.
+json new_graph_with_builtin_photo(const std::string& id) {
+  json graph = testing::small_graph(id);
+  graph["attachments"].push_back({{"id", "photo"}, {"path", kBuiltinPhoto}, {"name", "boathouse.jpg"},
+                                   {"mime", "image/jpeg"}, {"source", "built in"}});
+  return graph;
+}
+
+std::vector<std::string> project_folder_names(const fs::path& root) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root / "projects")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ProjectSaveTest, FirstSaveOfANewGraphCreatesAndOpensIt) {
+  const json graph = new_graph_with_builtin_photo("graph-new");
+  Result<ProjectPayload> created =
+      save(graph, {{"photo", std::string("builtin:") + kBuiltinPhoto}}, std::nullopt, std::nullopt);
+  ASSERT_TRUE(created) << created.error();
+  EXPECT_EQ(created->revision, 1u);
+  EXPECT_NE(created->session, opened_.session);
+  ASSERT_EQ(created->assets.size(), 1u);
+  const auto photo = demo_asset(kBuiltinPhoto);
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(created->assets[0].size, photo->size());
+
+  Result<ResolvedAttachment> resolved =
+      resolve_session_attachment(library_, created->session, created->assets[0].token);
+  ASSERT_TRUE(resolved) << resolved.error();
+  EXPECT_EQ(testing::read_text(resolved->path), testing::bytes_text(*photo));
+  EXPECT_EQ(testing::read_text(root_ / "settings.json"), R"({"activeGraphId":"graph-new"})");
+  for (const std::string& name : project_folder_names(root_)) EXPECT_FALSE(name.starts_with(".")) << name;
+}
+
+TEST_F(ProjectSaveTest, FirstSaveThatCannotCreateLeavesTheLibraryAsItWas) {
+  testing::write_project(root_, testing::small_graph("deleted"));
+  ASSERT_TRUE(mark_project_deleted(library_, "deleted"));
+  const auto folders = project_folder_names(root_);
+  const char* const import_message = "Import a project folder to bring its attachments into the project library.";
+  struct Case {
+    const char* name;
+    json graph;
+    AttachmentReferences references;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"session tokens instead of built-in references", new_graph_with_builtin_photo("graph-new"),
+       {{"photo", tokens_["a1"]}}, import_message},
+      {"no reference", new_graph_with_builtin_photo("graph-new"), {}, import_message},
+      {"built-in reference of another file", new_graph_with_builtin_photo("graph-new"),
+       {{"photo", "builtin:assets/images/exhibit-7-thinner-drum.jpg"}}, import_message},
+      {"id of a deleted project", testing::small_graph("deleted"), {},
+       "Graph already exists. Open it before saving changes."},
+      {"id of an existing project", testing::small_graph("g"), {},
+       "Graph already exists. Open it before saving changes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(error_of(save(c.graph, c.references, std::nullopt, std::nullopt)), c.message);
+    EXPECT_EQ(project_folder_names(root_), folders);
+  }
+  EXPECT_EQ(library_.session->id, opened_.session);
+}
+
+TEST_F(ProjectSaveTest, CreatedProjectStaysWhenOpeningItFails) {
+  fs::remove(root_ / "settings.json");
+  fs::create_directory(root_ / "settings.json");
+  const json graph = testing::small_graph("graph-new");
+  EXPECT_EQ(error_of(save(graph, {}, std::nullopt, std::nullopt)),
+            "failed to persist temporary file: Is a directory (os error 21)");
+  EXPECT_TRUE(read_revision_file(project_folder("graph-new"), "current.json"));
+  EXPECT_EQ(error_of(save(graph, {}, std::nullopt, std::nullopt)),
+            "Graph already exists. Open it before saving changes.");
+}
+
+}  // namespace
+}  // namespace pelorin
