@@ -56,6 +56,8 @@ TEST_F(ProjectSaveTest, SaveKeepsTheFormerRecordAsPreviousAndWritesTheNextRevisi
   EXPECT_EQ(testing::read_text(project_folder("g") / "previous.json"), first_text);
   EXPECT_EQ(testing::read_text(project_folder("g") / "current.json"),
             record_to_json_text(Record{2, edited_graph(), first_.files}));
+  EXPECT_EQ(error_of(snapshot_for_export(library_, opened_.session, 1)), "Export revision is no longer current.");
+  EXPECT_EQ(snapshot_for_export(library_, opened_.session, 2)->graph, edited_graph());
 
   // The same revision again is stale; the next one saves.
   EXPECT_EQ(error_of(save(edited_graph(), tokens_, opened_.session, 1)),
