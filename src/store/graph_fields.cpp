@@ -16,10 +16,13 @@ std::string string_member(const nlohmann::json& object, std::string_view key) {
   return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
 }
 
-std::string graph_id_of(const nlohmann::json& document) {
+const nlohmann::json& graph_header_of(const nlohmann::json& document) {
+  static const nlohmann::json kNone = nlohmann::json::object();
   const nlohmann::json* graph = member(document, "graph");
-  return graph == nullptr ? std::string() : string_member(*graph, "id");
+  return graph != nullptr ? *graph : kNone;
 }
+
+std::string graph_id_of(const nlohmann::json& document) { return string_member(graph_header_of(document), "id"); }
 
 const nlohmann::json& attachments_of(const nlohmann::json& document) {
   static const nlohmann::json kNone = nlohmann::json::array();

@@ -11,6 +11,10 @@ namespace pelorin {
 // The member `key` of `object` when both exist and it is a string, else "".
 std::string string_member(const nlohmann::json& object, std::string_view key);
 
+// The document's `graph` member (id, title, dates); an empty object when
+// it has none.
+const nlohmann::json& graph_header_of(const nlohmann::json& document);
+
 // graph.id of a graph document.
 std::string graph_id_of(const nlohmann::json& document);
 

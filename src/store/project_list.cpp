@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 json readable_entry(const Record& record, bool from_previous) {
-  const json& graph = record.graph["graph"];
+  const json& graph = graph_header_of(record.graph);
   return {{"id", string_member(graph, "id")},
           {"recovery", from_previous},
           {"title", string_member(graph, "title")},
