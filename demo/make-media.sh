@@ -27,7 +27,6 @@ SANS=$fonts/DejaVuSans.ttf
 SANS_BOLD=$fonts/DejaVuSans-Bold.ttf
 SERIF=$fonts/DejaVuSerif.ttf
 SERIF_BOLD=$fonts/DejaVuSerif-Bold.ttf
-SERIF_COND=$fonts/DejaVuSerifCondensed.ttf
 
 mkdir -p assets/images assets/documents assets/audio assets/video
 
