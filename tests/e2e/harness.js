@@ -59,10 +59,15 @@ function safeName(text) {
   return text.replace(/[^A-Za-z0-9._-]+/g, "-").slice(0, 120);
 }
 
+// A zombie has ended; only its parent has yet to collect its status.
 function isAlive(pid) {
   try {
     process.kill(pid, 0);
-    return true;
+  } catch {
+    return false;
+  }
+  try {
+    return !/^\d+ \(.*\) Z/s.test(readFileSync(`/proc/${pid}/stat`, "utf8"));
   } catch {
     return false;
   }
@@ -75,6 +80,7 @@ async function endProcess(pid) {
   } catch {
     // already gone
   }
+  for (let waited = 0; waited < 5000 && isAlive(pid); waited += 50) await sleep(50);
 }
 
 function startLogged(command, args, { env, log, extraStdio = [] }) {
@@ -221,7 +227,9 @@ export class App {
     await endProcess(Number(this.readRecord("launcher-pid")));
     await endProcess(this.webdriver?.process.pid);
     await endProcess(this.xvfb?.process.pid);
-    rmSync(this.folder, { recursive: true, force: true });
+    // WebKit's helper processes notice the program's end a moment later and
+    // may still write into its cache while the folder is being removed.
+    rmSync(this.folder, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }
 
