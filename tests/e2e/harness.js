@@ -138,6 +138,9 @@ export class App {
       XDG_CONFIG_HOME: join(this.folder, "config"),
       GDK_BACKEND: "x11",
       NO_AT_BRIDGE: "1",
+      // WebKit's GPU helpers outlive the program briefly; without a shader
+      // cache they have nothing to write into the folder being removed.
+      MESA_SHADER_CACHE_DISABLE: "true",
       PELORIN_E2E_PROGRAM: program,
       PELORIN_E2E_RECORD: this.record,
       PELORIN_TEST_DIALOGS: this.dialogs,
