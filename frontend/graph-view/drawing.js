@@ -1,0 +1,97 @@
+import { svgElement } from '../dom/svg.js';
+import { drawnKind } from '../visuals/drawn-kind.js';
+import { nodeVisualSvg } from '../visuals/glyph.js';
+import { arrowPath, edgeLabelPoint, nodeRadius } from './edge-geometry.js';
+import { labelLines } from './labels.js';
+
+// The SVG items of the 2D drawing and the frame that moves them. Glyphs are
+// drawn at the reference size 15.
+const GLYPH_SIZE = 15;
+const LABEL_OFFSET = 12;
+const LABEL_LINE_HEIGHT = 14;
+const HALO_SCALE = 1.6;
+
+// Enter or Space on a drawn item selects it, as a click does, and goes no further.
+function activateOnKeys(group, activate) {
+  group.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    event.stopPropagation();
+    activate();
+  });
+}
+
+function itemGroup(className, id, ariaLabel) {
+  return svgElement('g', { class: className, 'data-id': id, tabindex: 0, role: 'button', 'aria-label': ariaLabel });
+}
+
+// ends: {source, target} simulation nodes (either may be missing) and the
+// target's effective size; type: the edge type.
+export function createEdgeItem(edge, type, ends, onSelect) {
+  const group = itemGroup('graph-edge', edge.id, [ends.source?.label ?? '', type.label, ends.target?.label ?? ''].join(' '));
+  const line = svgElement('line', { class: 'line', stroke: type.color });
+  const hit = svgElement('line', { class: 'hit' });
+  const arrow = svgElement('path', { d: '', fill: type.color });
+  const label = svgElement('text', { class: 'edge-label', 'text-anchor': 'middle' });
+  label.textContent = type.label;
+  group.append(line, hit, arrow, label);
+  group.addEventListener('click', (event) => {
+    event.stopPropagation();
+    onSelect();
+  });
+  activateOnKeys(group, onSelect);
+  return { id: edge.id, group, line, hit, arrow, label, ...ends, directed: type.directed === true };
+}
+
+function nodeLabel(label, size) {
+  const text = svgElement('text', { 'text-anchor': 'middle', y: nodeRadius(size) + LABEL_OFFSET });
+  labelLines(label).forEach((line, index) => {
+    const tspan = svgElement('tspan', { x: 0, dy: index === 0 ? 0 : LABEL_LINE_HEIGHT });
+    tspan.textContent = line;
+    text.append(tspan);
+  });
+  return text;
+}
+
+// appearance: the node's effective appearance; handlers: onPress(event), onSelect().
+export function createNodeItem(simNode, type, appearance, handlers) {
+  const { size, color } = appearance;
+  const group = itemGroup('graph-node', simNode.id, `${simNode.label}, ${type.label}`);
+  const halo = svgElement('circle', { class: 'halo', r: HALO_SCALE * size, stroke: color });
+  const glyph = svgElement('g', { transform: `scale(${size / GLYPH_SIZE})` });
+  glyph.append(nodeVisualSvg(appearance));
+  group.append(halo, glyph);
+  if (drawnKind(appearance.visual) === 'shape') {
+    group.append(svgElement('circle', { r: 4, fill: '#ffffff', opacity: 0.8, 'pointer-events': 'none' }));
+  }
+  group.append(nodeLabel(simNode.label, size));
+  group.addEventListener('pointerdown', handlers.onPress);
+  activateOnKeys(group, handlers.onSelect);
+  return { group, node: simNode };
+}
+
+function setLine(line, source, target) {
+  line.setAttribute('x1', source.x);
+  line.setAttribute('y1', source.y);
+  line.setAttribute('x2', target.x);
+  line.setAttribute('y2', target.y);
+}
+
+// Moves every drawn item to its simulation node and remembers each node's
+// position, so that the next drawing pins it there.
+export function drawFrame(nodeItems, edgeItems, positions) {
+  for (const { group, node } of nodeItems) {
+    group.setAttribute('transform', `translate(${node.x} ${node.y})`);
+    positions.set(node.id, { x: node.x, y: node.y });
+  }
+  for (const item of edgeItems) {
+    const { source, target } = item;
+    if (!source || !target) continue;
+    setLine(item.line, source, target);
+    setLine(item.hit, source, target);
+    if (item.directed) item.arrow.setAttribute('d', arrowPath(source, target, item.targetSize));
+    const labelPoint = edgeLabelPoint(source, target);
+    item.label.setAttribute('x', labelPoint.x);
+    item.label.setAttribute('y', labelPoint.y);
+  }
+}

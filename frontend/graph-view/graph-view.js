@@ -1,0 +1,542 @@
+// The graph view: the one controller that shows a graph document on a page.
+// It draws the graph in 2D as SVG moved by a force simulation, keeps the
+// selection, filters and viewport, and writes nothing of the document but
+// `graph.layout` (captureLayout); everything else reaches the page through
+// the hooks.
+//
+// For the pages:
+// - createGraphView({ graph, attachments, hooks }) expects the page's fixed
+//   elements: #graph-host, #graph-svg holding a rect.graph-background and
+//   g#graph-viewport, #graph-3d, #graph-3d-labels, #graph-preview,
+//   #preview-dialog, #navigation-controls, #toast and, on the editor page,
+//   the check box #timeline-future.
+// - The editor's onNodeDrag hook may simply be
+//   (pointer, event, svg) => dragNodeToPointer(graphView, pointer, event, svg).
+// - Before a document is shown, the page fills `state.positions` (and
+//   `state.graph3dPositions`) from its `layout`; renderGraph draws those
+//   nodes pinned where they were saved.
+// - The 3D view, the previews and viewer, and ordered navigation keep their
+//   operation names but do nothing yet (see pending-parts.js); choosing 3D
+//   shows the 3D fallback notice and stays in 2D.
+import { effectiveAppearance } from '../model/graph.js';
+import { effectiveRevealAt } from '../model/reveal.js';
+import { createEdgeItem, createNodeItem, drawFrame } from './drawing.js';
+import { gestureOutcome, measureMove, startGesture } from './gestures.js';
+import { labelLines } from './labels.js';
+import { layoutOf, pinPositions, rememberPositions } from './layout-capture.js';
+import { pendingOperations } from './pending-parts.js';
+import { seedSimNodes } from './seeding.js';
+import { forceSimulation2D } from './simulation.js';
+import { createGraphViewState } from './state.js';
+import * as visibility from './visibility.js';
+import {
+  BUTTON_ZOOM, clientToGraph, fitViewport, panViewport, viewportTransform, wheelZoomFactor, zoomAbout,
+} from './viewport.js';
+
+const DEFAULT_NOTICE_MS = 4200;
+const WARM_UP_TICKS = 90;
+const SETTLE_ALPHA = 0.14;
+const MIN_COLLIDE_RADIUS = 59;
+const COLLIDE_MARGIN = 44;
+const RENDER_3D_FAILED = '3D could not render this graph. Switched back to 2D.';
+const START_3D_FAILED = '3D could not start on this device. The 2D view is still available.';
+
+function pageElements() {
+  const byId = (id) => document.getElementById(id);
+  const svg = byId('graph-svg');
+  return {
+    host: byId('graph-host'),
+    svg,
+    background: svg.querySelector('.graph-background'),
+    viewport: byId('graph-viewport'),
+    graph3d: byId('graph-3d'),
+    graph3dLabels: byId('graph-3d-labels'),
+    preview: byId('graph-preview'),
+    previewDialog: byId('preview-dialog'),
+    navigationControls: byId('navigation-controls'),
+    toast: byId('toast'),
+  };
+}
+
+function setDisplayed(group, displayed) {
+  group.style.visibility = displayed ? 'visible' : 'hidden';
+  if (displayed) group.removeAttribute('aria-hidden');
+  else group.setAttribute('aria-hidden', 'true');
+  group.setAttribute('tabindex', displayed ? '0' : '-1');
+}
+
+function applyHighlight(group, { displayed, selected, opacity }) {
+  setDisplayed(group, displayed);
+  group.classList.toggle('selected', selected);
+  group.style.opacity = opacity;
+}
+
+// The `attachments` option (AttachmentAccess) serves the previews and viewer.
+export function createGraphView({ graph, hooks = {} }) {
+  const elements = pageElements();
+  const pending = pendingOperations();
+  const motion = { frame: 0, generation: 0, running: false };
+  const state = createGraphViewState(graph, cancelFocusMotion);
+  let nodeItems = [];
+  let edgeItems = [];
+  let toastTimer = 0;
+  let lastHostSize = { width: 0, height: 0 };
+  let view;
+
+  const editingAllowed = () => hooks.canEdit?.() !== false;
+  const dragAllowed = () => !state.timelineActive && !state.presentationMode && editingAllowed();
+  const hostSize = () => ({ width: elements.host.clientWidth, height: elements.host.clientHeight });
+
+  function cancelFocusMotion() {
+    if (motion.frame) cancelAnimationFrame(motion.frame);
+    motion.frame = 0;
+    motion.generation += 1;
+    motion.running = false;
+  }
+
+  function nodeType(item) {
+    return item ? state.graph.nodeTypes.find((type) => type.id === item.typeId) : undefined;
+  }
+
+  function edgeType(item) {
+    return item ? state.graph.edgeTypes.find((type) => type.id === item.typeId) : undefined;
+  }
+
+  function byId(id) {
+    return state.graph.nodes.find((node) => node.id === id);
+  }
+
+  function findItem(kind, id) {
+    if (kind === 'node') return byId(id) ?? null;
+    if (kind === 'edge') return state.graph.edges.find((edge) => edge.id === id) ?? null;
+    return null;
+  }
+
+  function selectedItem() {
+    return state.selection ? findItem(state.selection.kind, state.selection.id) : null;
+  }
+
+  function notify(message, error = false, duration = DEFAULT_NOTICE_MS) {
+    const { toast } = elements;
+    toast.textContent = message;
+    toast.classList.toggle('error', error === true);
+    toast.classList.add('visible');
+    clearTimeout(toastTimer);
+    toastTimer = setTimeout(() => toast.classList.remove('visible'), duration);
+  }
+
+  const itemRevealed = (item) => visibility.itemRevealed(state, item);
+  const showFutureItems = () => visibility.showFutureItems(state, document.getElementById('timeline-future')?.checked);
+  const itemDisplayed = (item) => itemRevealed(item) || showFutureItems();
+  const matchesEntityFilters = (node) => visibility.matchesEntityFilters(state, node);
+  const matchesLinkFilters = (edge, matchedNodeIds) => visibility.matchesLinkFilters(state, edge, matchedNodeIds);
+
+  // With a selection, the keyboard focus goes to what the previews offer first.
+  function focusSelectionControl() {
+    const selectors = ['[data-action="open-details"]', '.preview-notes', '.preview-card', '.preview-close'];
+    for (const selector of selectors) {
+      const control = elements.preview?.querySelector(selector);
+      if (control) {
+        control.focus({ preventScroll: true });
+        return;
+      }
+    }
+  }
+
+  function setSelection(kind, id, { focus = true } = {}) {
+    cancelFocusMotion();
+    hooks.onPause?.();
+    const item = kind && id ? findItem(kind, id) : null;
+    if (state.timelineActive && item && !itemRevealed(item) && !showFutureItems()) {
+      if (state.presentationMode) return;
+      hooks.onTimelineSeek?.(effectiveRevealAt(state.graph, item));
+    }
+    view.closePreviewViewer();
+    hooks.onClearDetails?.();
+    state.selection = kind && id ? { kind, id } : null;
+    state.previewPage = 0;
+    if (focus) view.revealSelection();
+    hooks.onSelection?.();
+    view.renderPreview();
+    highlightGraph();
+    hooks.onTimelineRender?.();
+    if (state.selection) focusSelectionControl();
+  }
+
+  function focusFirstNavigationButton() {
+    elements.navigationControls?.querySelector('button:not([disabled])')?.focus();
+  }
+
+  function handleAction(action, element) {
+    const dataNumber = (name) => Number(element?.dataset?.[name] ?? 0);
+    switch (action) {
+      case 'navigation-next':
+      case 'navigation-previous':
+        view.visitNavigation(state.navigationIndex + (action === 'navigation-next' ? 1 : -1));
+        return true;
+      case 'navigation-restart':
+        if (state.navigationActive) {
+          view.returnToNavigationView();
+          state.navigationIndex = -1;
+          view.renderNavigation();
+          focusFirstNavigationButton();
+        }
+        return true;
+      case 'close-preview':
+        setSelection(null, null);
+        return true;
+      case 'preview-page':
+        pending.turnPreviewPage(dataNumber('step'));
+        return true;
+      case 'view-preview':
+        view.openPreviewViewer(dataNumber('index'));
+        return true;
+      case 'close-viewer':
+        view.dismissPreviewViewer();
+        return true;
+      case 'viewer-return-graph':
+        if (state.viewerFollowsPlan) view.toggleNavigationGraph();
+        return true;
+      case 'viewer-step':
+        if (!state.viewerFollowsPlan) view.openPreviewViewer(state.viewerIndex + dataNumber('step'));
+        return true;
+      case 'fit':
+        fitGraph();
+        return true;
+      case 'view-2d':
+      case 'view-3d':
+        setViewMode(action === 'view-3d' ? '3d' : '2d');
+        return true;
+      case 'zoom-in':
+      case 'zoom-out':
+        zoom(action === 'zoom-in' ? BUTTON_ZOOM : 1 / BUTTON_ZOOM);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  function applyViewport() {
+    elements.viewport.setAttribute('transform', viewportTransform(state.viewport));
+    view.positionPreview();
+  }
+
+  function setViewport(viewport) {
+    state.viewport = viewport;
+    applyViewport();
+  }
+
+  function captureLayout() {
+    pinPositions(state.simNodes, ['x', 'y']);
+    pinPositions(state.graph3dNodes, ['x', 'y', 'z']);
+    view.capture3DPositions();
+    rememberPositions(state.simNodes, state.positions);
+    state.graph.layout = layoutOf(state.graph, state.viewMode, state.positions, state.graph3dPositions);
+  }
+
+  function showViewMode() {
+    const in3D = state.viewMode === '3d';
+    elements.svg.toggleAttribute('hidden', in3D);
+    elements.graph3d?.toggleAttribute('hidden', !in3D);
+    elements.graph3dLabels?.toggleAttribute('hidden', !in3D);
+  }
+
+  function fitGraph() {
+    cancelFocusMotion();
+    if (state.presentationMode) {
+      view.restoreNavigationView(null);
+      return;
+    }
+    if (state.viewMode === '3d') {
+      pending.fit3D();
+      return;
+    }
+    const { width, height } = hostSize();
+    const fitted = fitViewport(state.simNodes, width, height);
+    if (fitted) setViewport(fitted);
+  }
+
+  function zoom(factor) {
+    if (state.viewMode === '3d') {
+      pending.zoom3D(factor);
+      return;
+    }
+    const { width, height } = hostSize();
+    setViewport(zoomAbout(state.viewport, factor, width / 2, height / 2));
+  }
+
+  function stopSimulation() {
+    state.simulation?.stop();
+  }
+
+  function drawItems(appearances) {
+    const simById = new Map(state.simNodes.map((node) => [node.id, node]));
+    edgeItems = state.graph.edges.map((edge) => createEdgeItem(
+      edge,
+      edgeType(edge),
+      { source: simById.get(edge.sourceId), target: simById.get(edge.targetId), targetSize: appearances.get(edge.targetId)?.size },
+      () => setSelection('edge', edge.id),
+    ));
+    nodeItems = state.simNodes.map((node) => createNodeItem(node, nodeType(node), appearances.get(node.id), {
+      onPress: (event) => pressNode(event, node),
+      onSelect: () => setSelection('node', node.id),
+    }));
+    // Nodes after every edge, so that nodes lie above the links.
+    elements.viewport.append(...edgeItems.map((item) => item.group), ...nodeItems.map((item) => item.group));
+  }
+
+  // Runs the simulation a little out of sight, then lets it settle visibly.
+  function startSimulation(appearances) {
+    const collideRadius = (node) => Math.max(MIN_COLLIDE_RADIUS, appearances.get(node.id).size + COLLIDE_MARGIN);
+    const simulation = forceSimulation2D(state.simNodes, state.graph.edges, collideRadius);
+    simulation.on('tick', () => state.draw2DPositions());
+    simulation.stop();
+    state.simulation = simulation;
+    simulation.tick(WARM_UP_TICKS);
+    state.draw2DPositions();
+    simulation.alpha(SETTLE_ALPHA).restart();
+  }
+
+  function renderGraph() {
+    cancelFocusMotion();
+    if (state.viewMode === '3d') {
+      try {
+        view.render3DGraph();
+      } catch (error) {
+        console.error(error);
+        setViewMode('2d');
+        notify(RENDER_3D_FAILED, true);
+      }
+      return;
+    }
+    stopSimulation();
+    elements.viewport.replaceChildren();
+    state.simNodes = seedSimNodes(state.graph.nodes, state.positions);
+    const appearances = new Map(state.simNodes.map((node) => [node.id, effectiveAppearance(node, nodeType(node))]));
+    drawItems(appearances);
+    state.draw2DPositions = () => {
+      drawFrame(nodeItems, edgeItems, state.positions);
+      view.positionPreview();
+    };
+    if (state.simNodes.length > 0) {
+      startSimulation(appearances);
+    } else {
+      state.simulation = null;
+      state.positions.clear();
+    }
+    if (state.timelineActive) {
+      stopSimulation();
+      captureLayout();
+    } else {
+      fitGraph();
+    }
+    highlightGraph();
+  }
+
+  function highlightGraph() {
+    const matched = visibility.matchedNodeIds(state);
+    const future = showFutureItems();
+    const { selection } = state;
+    const isSelected = (kind, id) => selection?.kind === kind && selection.id === id;
+    const currentNodes = new Map(state.graph.nodes.map((node) => [node.id, node]));
+    for (const { group, node } of nodeItems) {
+      const current = currentNodes.get(node.id) ?? node;
+      const revealed = itemRevealed(current);
+      applyHighlight(group, {
+        displayed: revealed || future,
+        selected: isSelected('node', node.id),
+        opacity: visibility.nodeOpacity(revealed, matched.has(node.id)),
+      });
+    }
+    const currentEdges = new Map(state.graph.edges.map((edge) => [edge.id, edge]));
+    for (const { id, group } of edgeItems) {
+      const edge = currentEdges.get(id);
+      if (!edge) continue;
+      const revealed = itemRevealed(edge);
+      applyHighlight(group, {
+        displayed: revealed || future,
+        selected: isSelected('edge', edge.id),
+        opacity: visibility.edgeOpacity(revealed, matchesLinkFilters(edge, matched)),
+      });
+    }
+    view.highlight3D();
+  }
+
+  function setViewMode(mode) {
+    cancelFocusMotion();
+    const previous = state.viewMode;
+    if (mode === previous) return;
+    hooks.onPause?.();
+    captureLayout();
+    if (mode === '3d') {
+      stopSimulation();
+      state.viewMode = '3d';
+      showViewMode();
+      try {
+        view.render3DGraph();
+      } catch (error) {
+        console.error(error);
+        view.destroy3D();
+        state.viewMode = '2d';
+        showViewMode();
+        renderGraph();
+        notify(START_3D_FAILED, true);
+      }
+    } else {
+      view.destroy3D();
+      state.viewMode = '2d';
+      showViewMode();
+      renderGraph();
+    }
+    if (state.viewMode !== previous) hooks.onChanged?.();
+    hooks.onHeader?.();
+    view.positionPreview();
+  }
+
+  function capturePointer(event) {
+    elements.svg.setPointerCapture?.(event.pointerId);
+  }
+
+  function pressNode(event, node) {
+    event.stopPropagation();
+    event.preventDefault();
+    state.pointer = startGesture('node', event.clientX, event.clientY, node);
+    capturePointer(event);
+  }
+
+  function pressBackground(event) {
+    state.pointer = startGesture('pan', event.clientX, event.clientY);
+    capturePointer(event);
+  }
+
+  function movePointer(event) {
+    const { pointer } = state;
+    if (!pointer) return;
+    const { dx, dy } = measureMove(pointer, event.clientX, event.clientY);
+    if (pointer.kind === 'pan') setViewport(panViewport(state.viewport, dx, dy));
+    else if (pointer.moved && dragAllowed()) hooks.onNodeDrag?.(pointer, event, elements.svg);
+    pointer.x = event.clientX;
+    pointer.y = event.clientY;
+  }
+
+  function finishPointer() {
+    const { pointer } = state;
+    if (!pointer) return;
+    switch (gestureOutcome(pointer, dragAllowed())) {
+      case 'keep-drag':
+        captureLayout();
+        hooks.onChanged?.();
+        break;
+      case 'select-node':
+        setSelection('node', pointer.node.id);
+        break;
+      case 'clear-selection':
+        setSelection(null, null);
+        break;
+      default:
+        break;
+    }
+    state.pointer = null;
+  }
+
+  function wheelZoom(event) {
+    event.preventDefault();
+    const box = elements.svg.getBoundingClientRect();
+    const factor = wheelZoomFactor(event.deltaY);
+    setViewport(zoomAbout(state.viewport, factor, event.clientX - box.left, event.clientY - box.top));
+  }
+
+  function onEscape(event) {
+    if (event.key !== 'Escape') return;
+    if (elements.previewDialog?.open || hooks.isDialogOpen?.() === true || !state.selection) return;
+    event.preventDefault();
+    setSelection(null, null);
+  }
+
+  function onHostResize() {
+    const size = hostSize();
+    if (size.width === lastHostSize.width && size.height === lastHostSize.height) return;
+    if (motion.running) cancelFocusMotion();
+    if (state.viewMode === '3d' && state.graph3d) {
+      pending.resize3D(size);
+    } else if (state.selection && !state.preserveNavigationResize) {
+      const { viewport } = state;
+      setViewport(panViewport(viewport, (size.width - lastHostSize.width) / 2, (size.height - lastHostSize.height) / 2));
+    } else if (state.simNodes.length > 0 && !state.timelineActive && !state.presentationMode && editingAllowed()
+      && !state.navigationActive && !state.preserveNavigationResize) {
+      fitGraph();
+    }
+    lastHostSize = size;
+    state.preserveNavigationResize = false;
+    view.positionPreview();
+  }
+
+  function installListeners() {
+    const { svg } = elements;
+    const cancelOptions = { capture: true, passive: true };
+    for (const surface of [svg, elements.graph3d].filter(Boolean)) {
+      surface.addEventListener('pointerdown', cancelFocusMotion, cancelOptions);
+      surface.addEventListener('wheel', cancelFocusMotion, cancelOptions);
+    }
+    window.addEventListener('blur', cancelFocusMotion);
+    document.addEventListener('visibilitychange', () => {
+      if (document.hidden) cancelFocusMotion();
+    });
+    elements.background?.addEventListener('pointerdown', pressBackground);
+    svg.addEventListener('pointermove', movePointer);
+    for (const ending of ['pointerup', 'pointercancel', 'lostpointercapture']) svg.addEventListener(ending, finishPointer);
+    svg.addEventListener('wheel', wheelZoom, { passive: false });
+    document.addEventListener('keydown', onEscape);
+    new ResizeObserver(onHostResize).observe(elements.host);
+  }
+
+  view = {
+    state,
+    handleAction,
+    nodeType,
+    edgeType,
+    byId,
+    selectedItem,
+    notify,
+    setSelection,
+    ...pending.navigation,
+    showFutureItems,
+    itemRevealed,
+    itemDisplayed,
+    matchesEntityFilters,
+    matchesLinkFilters,
+    ...pending.previews,
+    ...pending.motions,
+    cancelFocusMotion,
+    ...pending.viewer,
+    applyViewport,
+    pinPositions,
+    captureLayout,
+    showViewMode,
+    fitGraph,
+    zoom,
+    labelLines,
+    renderGraph,
+    highlightGraph,
+    ...pending.threeD,
+    setViewMode,
+    finishPointer,
+  };
+  installListeners();
+  return view;
+}
+
+// The editor's node drag: stop the simulation, pin every node where it
+// stands and put the dragged node under the pointer, in graph units.
+export function dragNodeToPointer(view, pointer, event, svg) {
+  const { state } = view;
+  state.simulation?.stop();
+  pinPositions(state.simNodes, ['x', 'y']);
+  const point = clientToGraph(state.viewport, event.clientX, event.clientY, svg.getBoundingClientRect());
+  const { node } = pointer;
+  node.x = point.x;
+  node.fx = point.x;
+  node.y = point.y;
+  node.fy = point.y;
+  state.draw2DPositions();
+}

@@ -1,0 +1,25 @@
+import { forceCenter, forceCollide, forceLink, forceManyBody, forceSimulation } from 'd3-force';
+
+// The force model of the 2D view; automatic layout uses the same one.
+const LINK_DISTANCE = 120;
+const LINK_STRENGTH = 0.45;
+const CHARGE_STRENGTH = -450;
+const CENTER_STRENGTH = 0.05;
+
+// The links of the simulation: one per edge whose two ends are nodes of it,
+// since d3 refuses a link to an unknown node.
+export function simulationLinks(nodes, edges) {
+  const ids = new Set(nodes.map((node) => node.id));
+  return edges
+    .filter((edge) => ids.has(edge.sourceId) && ids.has(edge.targetId))
+    .map((edge) => ({ id: edge.id, source: edge.sourceId, target: edge.targetId }));
+}
+
+// collideRadius: a number or a function of the node.
+export function forceSimulation2D(nodes, edges, collideRadius) {
+  return forceSimulation(nodes)
+    .force('link', forceLink(simulationLinks(nodes, edges)).id((node) => node.id).distance(LINK_DISTANCE).strength(LINK_STRENGTH))
+    .force('charge', forceManyBody().strength(CHARGE_STRENGTH))
+    .force('collide', forceCollide(collideRadius))
+    .force('center', forceCenter(0, 0).strength(CENTER_STRENGTH));
+}
