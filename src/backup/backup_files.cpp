@@ -1,0 +1,80 @@
+#include "backup/backup_files.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "store/fd_io.h"
+#include "store/io_error.h"
+#include "store/regular_file.h"
+#include "store/resolve_inside.h"
+#include "store/unique_fd.h"
+
+namespace pelorin {
+namespace {
+
+Result<UniqueFd> create_new_file(const std::filesystem::path& target) {
+  // Created new and never through a link, so nothing planted in the chosen
+  // folder can redirect the write.
+  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd.valid()) return failure(io_error_text(errno));
+  return fd;
+}
+
+Status create_folders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return failure(io_error_text(error));
+  return success();
+}
+
+}  // namespace
+
+Status write_new_file(const std::filesystem::path& target, std::string_view bytes) {
+  Result<UniqueFd> fd = create_new_file(target);
+  if (!fd) return failure(fd.error());
+  if (Status written = write_all(fd->get(), bytes); !written) return written;
+  return sync_to_disk(fd->get());
+}
+
+Result<CopiedAttachment> copy_into_backup(const ListedAttachment& attachment,
+                                          const std::filesystem::path& backup_folder, CopyBuffer& buffer,
+                                          const std::atomic<bool>& cancel, const ChunkHandler& on_chunk) {
+  const std::filesystem::path target = backup_folder / attachment.path;
+  if (Status created = create_folders(target.parent_path()); !created) return failure(created.error());
+  Result<OpenRegularFile> source = open_regular_file(attachment.source);
+  if (!source) return failure(source.error());
+  Result<UniqueFd> copy = create_new_file(target);
+  if (!copy) return failure(copy.error());
+
+  Sha256 digest;
+  Result<std::uint64_t> count = read_chunks(source->fd.get(), buffer, cancel, [&](std::string_view chunk) -> Status {
+    if (Status written = write_all(copy->get(), chunk); !written) return written;
+    digest.update(chunk);
+    return on_chunk(chunk);
+  });
+  if (!count) return failure(count.error());
+  if (*count != attachment.size) return failure("Attachment changed during backup: " + attachment.path);
+  if (Status synced = sync_to_disk(copy->get()); !synced) return failure(synced.error());
+  return CopiedAttachment{attachment.path, *count, digest.finish()};
+}
+
+Status verify_backup_copy(const CopiedAttachment& copied, const std::filesystem::path& backup_folder,
+                          CopyBuffer& buffer, const std::atomic<bool>& cancel) {
+  Result<std::filesystem::path> file = resolve_inside(backup_folder, copied.path);
+  if (!file) return failure(file.error());
+  Result<OpenRegularFile> opened = open_regular_file(*file);
+  if (!opened) return failure(opened.error());
+  Sha256 digest;
+  Result<std::uint64_t> count = read_chunks(opened->fd.get(), buffer, cancel, [&](std::string_view chunk) {
+    digest.update(chunk);
+    return success();
+  });
+  if (!count) return failure(count.error());
+  if (*count != copied.size || digest.finish() != copied.digest) {
+    return failure("Backup verification failed: " + copied.path);
+  }
+  return success();
+}
+
+}  // namespace pelorin

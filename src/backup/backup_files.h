@@ -1,0 +1,42 @@
+#pragma once
+// Copying one attachment into a backup folder while hashing it, and reading
+// the copy back to check it.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "backup/sha256.h"
+#include "common/result.h"
+#include "export/file_chunks.h"
+#include "export/listed_attachments.h"
+
+namespace pelorin {
+
+struct CopiedAttachment {
+  std::string path;  // its document path
+  std::uint64_t size = 0;
+  Sha256Digest digest{};  // of the bytes written
+};
+
+// Creates a new file for `bytes` (never an existing file, never through a
+// link), writes them and flushes it to stable storage.
+Status write_new_file(const std::filesystem::path& target, std::string_view bytes);
+
+// Copies the attachment to its document path inside `backup_folder`,
+// creating its folders; the target is created new, never through a link.
+// `on_chunk` sees every chunk after it was written. A count other than the
+// listed size answers "Attachment changed during backup: {path}". The copy is
+// flushed to stable storage.
+Result<CopiedAttachment> copy_into_backup(const ListedAttachment& attachment,
+                                          const std::filesystem::path& backup_folder, CopyBuffer& buffer,
+                                          const std::atomic<bool>& cancel, const ChunkHandler& on_chunk);
+
+// Reads the copy back: a regular file inside the backup folder (the messages
+// of resolve_inside otherwise) with the kept size and digest, otherwise
+// "Backup verification failed: {path}".
+Status verify_backup_copy(const CopiedAttachment& copied, const std::filesystem::path& backup_folder,
+                          CopyBuffer& buffer, const std::atomic<bool>& cancel);
+
+}  // namespace pelorin

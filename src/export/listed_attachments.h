@@ -1,0 +1,34 @@
+#pragma once
+// The attachment files an export copies, listed once from its snapshot
+// before any of them is read.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "store/project_library.h"
+
+namespace pelorin {
+
+struct ListedAttachment {
+  std::string path;                // the attachment's document path
+  std::filesystem::path source;    // canonical path of its stored file
+  std::uint64_t size = 0;          // the stored file's length when listed
+};
+
+// One entry per element of the graph's `attachments`, in order. An id
+// without a `files` entry answers "Missing committed attachment."; a stored
+// file that is missing, a link, outside the project folder or not a regular
+// file answers the message of resolve_inside.
+Result<std::vector<ListedAttachment>> list_snapshot_attachments(const ExportSnapshot& snapshot);
+
+// `total` plus the listed sizes, or nothing when the sum leaves the unsigned
+// 64-bit range.
+std::optional<std::uint64_t> add_listed_sizes(std::uint64_t total, const std::vector<ListedAttachment>& listed);
+
+// A file-system failure that names its path, as "<text> at path \"<path>\""
+// with each backslash of the path doubled.
+std::string error_at_path(std::string_view text, const std::filesystem::path& path);
+
+}  // namespace pelorin
