@@ -7,8 +7,9 @@
 
 #include "app/app_identity.h"
 #include "app/close_hooks.h"
+#include "app/commands/command_table.h"
+#include "app/commands/dispatcher.h"
 #include "app/setup_app.h"
-#include "app/unavailable_commands.h"
 #include "shell/shell.h"
 
 namespace pelorin {
@@ -64,7 +65,10 @@ void run(ShellVariant variant) {
   // The media work brings the handler; until then every media request is
   // answered 404.
   shell.register_media_handler(MediaHandler{});
-  shell.register_command_handler(unavailable_commands());
+  // Setup manages the state before the page exists, so every call finds it.
+  shell.register_command_handler(command_handler(Dispatcher(command_table()), [&app, &shell] {
+    return CommandContext{app.state.value(), shell.pool(), shell.dialogs(), shell};
+  }));
   app.context = build_context_on_thread();
   if (!shell.build(std::string(kIdentifier), app.context.capability)) {
     fatal("Could not initialize " + std::string(kProductName));
