@@ -4,19 +4,38 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { spawnSync } from "node:child_process";
 import { sleep, until, withApp } from "./harness.js";
+import { pageSettled, toast } from "./editor-page.js";
 
-const closeRequests = (app) => app.script('return Number(document.getElementById("app").dataset.closeRequests)');
+// An open form in the editor dialog stands for any edit in progress.
+const openEditForm = (app) =>
+  app.script(`const dialog = document.getElementById("editor-dialog");
+    document.getElementById("dialog-body").innerHTML = '<form id="editor-form"><input name="label"></form>';
+    dialog.showModal();
+    return null;`);
 
-test("close requests and SIGTERM reach the listening page and leave the window open", async (t) => {
+const closeEditForm = (app) => app.script('document.getElementById("editor-dialog").close(); return null;');
+
+test("close requests and SIGTERM leave the window open while an edit is open; then it closes", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    await openEditForm(app);
     for (let i = 0; i < 3; i += 1) app.windowHelper("close");
-    await until(async () => (await closeRequests(app)) === 3, { what: "three close requests" });
+    await until(async () => (await toast(app)).visible, { what: "the close guard's notice" });
+    assert.deepEqual(await toast(app), {
+      text: "Save or cancel the open edit before closing the app.",
+      error: true,
+      visible: true,
+    });
     process.kill(app.pid, "SIGTERM");
-    await until(async () => (await closeRequests(app)) === 4, { what: "the exit request" });
-    await sleep(300);
-    assert.equal(await closeRequests(app), 4);
+    await sleep(500);
     assert.equal(app.windowCount(), 1);
     assert.equal(app.exitStatus, null);
+
+    await closeEditForm(app);
+    app.windowHelper("close");
+    await until(() => app.exitStatus !== null, { what: "the process to end" });
+    assert.equal(app.exitStatus, "0");
+    assert.equal(spawnSync("flock", ["-n", app.libraryLock, "true"]).status, 0, "library.lock is free");
   });
 });
 

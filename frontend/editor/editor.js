@@ -1,0 +1,154 @@
+import { createDesktopBackend } from '../bridge/desktop-backend.js';
+import { createGraphView, dragNodeToPointer } from '../graph-view/graph-view.js';
+import { createDemoLibrary } from '../library/demo-library.js';
+import { newGraph, touchUpdatedAt } from '../model/graph.js';
+import { parseTranscript } from '../transcript/parse.js';
+import { wireClicks } from './actions.js';
+import { createCloseGuard } from './close-guard.js';
+import { createDescriptionDialog } from './description-dialog.js';
+import { createEditorAutosave } from './editor-autosave.js';
+import { createEditorState } from './editor-state.js';
+import { renderFilters } from './filters.js';
+import { renderHeader } from './header.js';
+import { wirePage } from './page-events.js';
+import { wireSearch } from './sidebar.js';
+import { EDITABLE_EXPORT_NOTE, protectWindowClose, restoreLastProject } from './startup.js';
+
+const TRANSCRIPT_MISSING = 'Transcript file is missing. Replace the transcript in Edit details.';
+
+// Dialogs whose open state keeps the graph view's keys and pager still.
+const VIEW_BLOCKING_DIALOGS = ['detail-dialog', 'editor-dialog', 'graph-description-dialog', 'planning-dialog', 'export-dialog'];
+
+function isIconPickerOpen(doc) {
+  return doc.querySelector('.icon-picker:not([hidden])') !== null;
+}
+
+function attachmentAccess(editor) {
+  const record = (attachment) => editor.state.assetFiles.get(attachment.path);
+  return {
+    url: (attachment) => (record(attachment) ? editor.backend.assetURL(record(attachment)) : null),
+    allowExternalOpen: false,
+    async transcript(attachment) {
+      const file = record(attachment);
+      if (!file) throw new Error(TRANSCRIPT_MISSING);
+      return parseTranscript(await editor.backend.readText(file));
+    },
+  };
+}
+
+function viewHooks(editor) {
+  const { doc, state } = editor;
+  return {
+    canEdit: () => true,
+    onClearDetails: () => { state.detailsOpen = false; },
+    onSelection: () => editor.renderFilters(),
+    onHeader: () => editor.renderHeader(),
+    onChanged: () => editor.markChanged(),
+    beforeNavigate: () => editor.submitOpenDetailForm(),
+    detailAction: () => '<button type="button" data-action="open-details">Edit details ↗</button>',
+    isDialogOpen: () => VIEW_BLOCKING_DIALOGS.some((id) => doc.getElementById(id).open) || isIconPickerOpen(doc),
+    onNodeDrag: (pointer, event, svg) => dragNodeToPointer(editor.view, pointer, event, svg),
+  };
+}
+
+// The editor's operations over its state, its view and its autosave.
+function editorOperations(editor) {
+  const { doc, state } = editor;
+  const detailDialog = doc.getElementById('detail-dialog');
+  return {
+    markChanged() {
+      state.changeCount += 1;
+      touchUpdatedAt(editor.view.state.graph);
+      state.autosave.changed();
+    },
+    renderAll(full = true) {
+      editor.renderHeader();
+      editor.renderFilters();
+      editor.view.renderPreview();
+      if (full) editor.view.renderGraph();
+      else editor.view.highlightGraph();
+    },
+    renderHeader: () => renderHeader(editor),
+    renderFilters: () => renderFilters(editor),
+    notify: (...args) => editor.view.notify(...args),
+    setBusyInert(busy) {
+      state.nativeBusy = busy;
+      const inert = busy || editor.keepInert;
+      for (const id of ['app', 'editor-dialog', 'planning-dialog']) doc.getElementById(id).inert = inert;
+    },
+    openDetails() {
+      if (!editor.view.state.presentationMode) state.detailsOpen = true;
+    },
+    // Closing the dialog ends in detailsClosed through its close event.
+    closeDetails() {
+      if (detailDialog.open) detailDialog.close();
+      else editor.detailsClosed();
+    },
+    detailsClosed() {
+      for (const player of detailDialog.querySelectorAll('audio, video')) player.pause();
+      state.detailsOpen = false;
+      state.detailFormKey = null;
+      editor.view.renderPreview();
+    },
+    // Whether the detail dialog may be left: a form in it is submitted, with
+    // its validation, and the answer is whether that closed the dialog.
+    submitOpenDetailForm() {
+      const form = doc.getElementById('detail-form');
+      if (!detailDialog.open || !form || !detailDialog.contains(form)) return true;
+      form.requestSubmit();
+      return !detailDialog.open;
+    },
+  };
+}
+
+function hasOpenEdit(doc) {
+  const editorDialog = doc.getElementById('editor-dialog');
+  const formOpen = editorDialog.open && editorDialog.querySelector('#editor-form') !== null;
+  return formOpen || doc.getElementById('planning-dialog').open || isIconPickerOpen(doc);
+}
+
+function closeGuardOf(editor) {
+  const { state } = editor;
+  return createCloseGuard({
+    isBusy: () => state.exporting || state.libraryBusy || state.nativeBusy,
+    hasOpenEdit: () => hasOpenEdit(editor.doc),
+    submitOpenDetailForm: () => editor.submitOpenDetailForm(),
+    setBusyInert: (busy) => editor.setBusyInert(busy),
+    flush: () => state.autosave.flush(),
+    notify: (message, error) => editor.notify(message, error),
+  });
+}
+
+export function createEditor(doc, backend) {
+  const demoLibrary = createDemoLibrary(doc.getElementById('demo-graph').textContent, backend);
+  const editor = { doc, backend, state: createEditorState({ demoLibrary }), keepInert: false };
+  Object.assign(editor, editorOperations(editor));
+  editor.view = createGraphView({ graph: newGraph(), attachments: attachmentAccess(editor), hooks: viewHooks(editor) });
+  editor.state.graphView = editor.view;
+  editor.updateDescription = createDescriptionDialog(doc, () => editor.view.state.graph);
+  editor.state.autosave = createEditorAutosave(editor);
+  return editor;
+}
+
+// Marks the page ready for whoever waits on it (the window tests among them).
+function markReady(doc) {
+  const app = doc.getElementById('app');
+  app.dataset.readyAt = String(Date.now());
+  app.dataset.ready = 'true';
+}
+
+// Start-up: everything made and drawn once, the last project asked for
+// without waiting, and the close guard registered.
+export function startEditor(doc = document, shell = globalThis.pelorinShell) {
+  const editor = createEditor(doc, createDesktopBackend(shell));
+  wireClicks(editor);
+  wireSearch(editor);
+  wirePage(editor);
+  editor.renderAll();
+  restoreLastProject(editor);
+  doc.getElementById('export-editable-note').textContent = EDITABLE_EXPORT_NOTE;
+  protectWindowClose(editor, closeGuardOf(editor)).then((protectedClose) => {
+    if (protectedClose) markReady(doc);
+  });
+  return editor;
+}

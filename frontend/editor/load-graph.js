@@ -1,0 +1,59 @@
+import { migrateCaptions } from '../model/graph.js';
+
+function positionMap(entries, axes) {
+  return new Map((entries ?? []).map((entry) => [entry.id, Object.fromEntries(axes.map((axis) => [axis, entry[axis]]))]));
+}
+
+// Navigation, timeline and simulation of the previous graph end.
+function stopPreviousGraph(doc, view) {
+  const planner = doc.getElementById('planning-dialog');
+  if (planner.open) planner.close();
+  Object.assign(view.state, {
+    navigationActive: false,
+    navigationIndex: -1,
+    navigationView: null,
+    navigationOverview: null,
+    timelinePlaying: false,
+    timelineActive: false,
+    timelinePosition: 0,
+    timelineSignature: '',
+  });
+  doc.getElementById('timeline-future').checked = false;
+  view.state.simulation?.stop();
+}
+
+// The 3D view and the 2D drawing state of the previous graph are dropped.
+function dropPreviousDrawing(view) {
+  view.destroy3D();
+  Object.assign(view.state, { graph3dSpacing: 1, simNodes: [], pointer: null, draw2DPositions: () => {} });
+}
+
+function showGraph(editor, graph, files) {
+  const { doc, state, view } = editor;
+  Object.assign(view.state, { graph, selection: null, typeFilter: 'all', linkTypeFilter: 'all', search: '' });
+  state.assetFiles = new Map(files);
+  state.detailsOpen = false;
+  view.closePreviewViewer();
+  doc.getElementById('search').value = '';
+  const layout = graph.layout;
+  view.state.positions = positionMap(layout?.positions2d, ['x', 'y']);
+  view.state.graph3dPositions = positionMap(layout?.positions3d, ['x', 'y', 'z']);
+  view.state.viewMode = layout?.mode ?? '2d';
+  view.showViewMode();
+}
+
+// Makes `graph` the open graph of the editor with its file records (a map
+// from attachment path to record). A graph whose legacy captions were folded
+// counts as unsaved whatever the caller said.
+export function loadGraph(editor, graph, files, unsaved = false) {
+  const migrated = migrateCaptions(graph);
+  stopPreviousGraph(editor.doc, editor.view);
+  dropPreviousDrawing(editor.view);
+  showGraph(editor, graph, files);
+  const { state } = editor;
+  state.changeCount += 1;
+  state.attachTarget = null;
+  state.transcriptTarget = null;
+  state.autosave.reset(unsaved || migrated ? { unsaved: true } : { saved: true });
+  editor.renderAll();
+}

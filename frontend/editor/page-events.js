@@ -1,0 +1,51 @@
+import { makeSortable } from '../dom/sortable.js';
+import { moveItem } from '../model/move-item.js';
+
+// The detail dialog's attachment cards reorder the selected item's files.
+function wireAttachmentOrder(editor) {
+  const { doc, view } = editor;
+  makeSortable(
+    doc.getElementById('detail-content'),
+    (from, to) => {
+      const item = view.selectedItem();
+      if (!item) return;
+      moveItem(item.attachmentIds, from, to);
+      editor.markChanged();
+      editor.renderAll(false);
+      editor.notify('Attachment order saved.');
+    },
+    () => !view.state.presentationMode && view.selectedItem() !== null,
+  );
+}
+
+function wireDetailDialog(editor) {
+  const dialog = editor.doc.getElementById('detail-dialog');
+  dialog.addEventListener('close', () => editor.detailsClosed());
+  dialog.addEventListener('click', (event) => {
+    if (event.target === dialog) dialog.close();
+  });
+}
+
+// Leaving or hiding the page: a dirty graph is written, and the web view
+// asks before it unloads one.
+function wireLeaving(editor) {
+  const { state } = editor;
+  const flushDirty = () => {
+    if (state.dirty) state.autosave.flush();
+  };
+  window.addEventListener('beforeunload', (event) => {
+    if (!state.dirty) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+  editor.doc.addEventListener('visibilitychange', () => {
+    if (editor.doc.visibilityState === 'hidden') flushDirty();
+  });
+  window.addEventListener('pagehide', flushDirty);
+}
+
+export function wirePage(editor) {
+  wireAttachmentOrder(editor);
+  wireDetailDialog(editor);
+  wireLeaving(editor);
+}

@@ -1,0 +1,39 @@
+import { assertValidGraph } from '../model/validate.js';
+import { loadGraph } from './load-graph.js';
+
+export const RECOVERY_NOTICE_MS = 15000;
+export const EDITABLE_EXPORT_NOTE = 'Back up the last saved version in a new folder. Unsaved edits are not included.';
+
+// Opens the last project, or on first start the demonstration case, unless
+// the user changed the blank graph meanwhile. The page stays inert until the
+// answer is in.
+export async function restoreLastProject(editor) {
+  const { state, backend } = editor;
+  const noted = state.changeCount;
+  editor.setBusyInert(true);
+  try {
+    const payload = await backend.restoreGraph();
+    if (payload === null || state.changeCount !== noted) return;
+    assertValidGraph(payload.graph);
+    loadGraph(editor, payload.graph, payload.assets);
+    if (payload.recovery) editor.notify(payload.recovery, false, RECOVERY_NOTICE_MS);
+  } catch (error) {
+    editor.notify(`Could not restore the last saved graph: ${error.message}`, true);
+  } finally {
+    editor.setBusyInert(false);
+  }
+}
+
+// The close guard listens for the window's close requests; without it the
+// page could lose edits on closing, so it stays inert for good.
+export async function protectWindowClose(editor, closeGuard) {
+  try {
+    await editor.backend.protectClose(closeGuard);
+    return true;
+  } catch (error) {
+    editor.setBusyInert(true);
+    editor.keepInert = true;
+    editor.notify(`Could not enable safe application closing: ${error?.message ?? String(error)}`, true);
+    return false;
+  }
+}
