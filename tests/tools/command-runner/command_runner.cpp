@@ -1,0 +1,183 @@
+// The command runner: the application's dispatcher and command bodies on a
+// library root, driven line by line from standard input, with scripted
+// dialogs. The protocol is described in the README's testing section.
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "app/commands/command_table.h"
+#include "app/commands/dispatcher.h"
+#include "runner_output.h"
+#include "scripted_dialogs.h"
+#include "store/json_text.h"
+#include "substitutions.h"
+
+namespace pelorin::runner {
+
+namespace {
+
+[[noreturn]] void usage_error(const std::string& text) {
+  std::fprintf(stderr, "command-runner: %s\n", text.c_str());
+  std::exit(2);
+}
+
+struct Options {
+  std::filesystem::path root;
+  ScriptedAnswers answers;
+};
+
+Options parse_options(int argc, char** argv) {
+  Options options;
+  const std::map<std::string, std::deque<std::string>*> queues = {{"--answer", &options.answers.questions},
+                                                                   {"--pick", &options.answers.picks},
+                                                                   {"--folder", &options.answers.folders},
+                                                                   {"--save", &options.answers.saves}};
+  for (int i = 1; i < argc; i += 2) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) usage_error(name + " needs a value");
+    const std::string value = argv[i + 1];
+    if (name == "--root") {
+      options.root = value;
+    } else if (auto queue = queues.find(name); queue != queues.end()) {
+      queue->second->push_back(value);
+    } else {
+      usage_error("unknown option " + name);
+    }
+  }
+  if (options.root.empty()) usage_error("--root DIR is required");
+  return options;
+}
+
+class PrintedEvents final : public EventSink {
+ public:
+  explicit PrintedEvents(RunnerOutput& output) : output_(output) {}
+  void emit(std::string name, std::string payload_json) override {
+    output_.line("event " + name + " " + payload_json);
+  }
+
+ private:
+  RunnerOutput& output_;
+};
+
+// The calls started so far and whether each has been answered.
+class Calls {
+ public:
+  Calls(RunnerOutput& output, Substitutions& substitutions) : output_(output), substitutions_(substitutions) {}
+
+  Reply start(const std::string& id, const std::string& command) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!answered_.emplace(id, false).second) usage_error("call id " + id + " is used twice");
+    }
+    return Reply([this, id, command](Result<std::string> answer) { finish(id, command, answer); },
+                 failure(kUnansweredCommandText));
+  }
+
+  void wait(const std::string& id) {
+    std::unique_lock lock(mutex_);
+    if (!answered_.contains(id)) usage_error("no call " + id + " to wait for");
+    changed_.wait(lock, [&] { return answered_[id]; });
+  }
+
+  void wait_all() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+      for (const auto& [id, answered] : answered_) {
+        if (!answered) return false;
+      }
+      return true;
+    });
+  }
+
+ private:
+  void finish(const std::string& id, const std::string& command, const Result<std::string>& answer) {
+    if (answer) {
+      substitutions_.remember(command, *answer);
+      output_.line("ok " + id + " " + *answer);
+    } else {
+      // As a JSON string, so that a message with line breaks stays one line.
+      output_.line("err " + id + " " + compact_json(answer.error()));
+    }
+    std::lock_guard lock(mutex_);
+    answered_[id] = true;
+    changed_.notify_all();
+  }
+
+  RunnerOutput& output_;
+  Substitutions& substitutions_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, bool> answered_;
+};
+
+struct CallLine {
+  std::string id;
+  std::string command;
+  std::string args;
+  bool background = false;
+};
+
+CallLine parse_call(std::string line) {
+  CallLine call;
+  if (line.ends_with(" &")) {
+    call.background = true;
+    line.resize(line.size() - 2);
+  }
+  const std::size_t first = line.find(' ');
+  if (first == std::string::npos) usage_error("a call needs an id and a command: " + line);
+  const std::size_t second = line.find(' ', first + 1);
+  call.id = line.substr(0, first);
+  call.command = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  call.args = second == std::string::npos ? "{}" : line.substr(second + 1);
+  return call;
+}
+
+NativeState open_state(const std::filesystem::path& root) {
+  auto library = open_project_library(root);
+  if (!library) usage_error(library.error());
+  return NativeState{std::make_shared<Poisonable<ProjectLibrary>>(std::move(*library)),
+                     std::make_shared<Poisonable<std::optional<ExportJob>>>(std::nullopt)};
+}
+
+int run(int argc, char** argv) {
+  Options options = parse_options(argc, argv);
+  RunnerOutput output;
+  ScriptedDialogs dialogs(std::move(options.answers), output);
+  PrintedEvents events(output);
+  BlockingPool pool;
+  const NativeState state = open_state(options.root);
+  const CommandHandler handler = command_handler(Dispatcher(command_table()), [&] {
+    return CommandContext{state, pool, dialogs, events};
+  });
+  Substitutions substitutions;
+  Calls calls(output, substitutions);
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.ends_with('\r')) line.pop_back();
+    if (line.empty()) continue;
+    if (line == "release") {
+      dialogs.release();
+    } else if (line.starts_with("wait ")) {
+      calls.wait(line.substr(5));
+    } else {
+      CallLine call = parse_call(line);
+      auto args = substitutions.fill(call.args);
+      if (!args) usage_error(args.error());
+      handler(call.command, *args, calls.start(call.id, call.command));
+      if (!call.background) calls.wait(call.id);
+    }
+  }
+  dialogs.release_all();
+  calls.wait_all();
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace pelorin::runner
+
+int main(int argc, char** argv) { return pelorin::runner::run(argc, argv); }
