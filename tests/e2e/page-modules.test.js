@@ -1,0 +1,220 @@
+// Smoke checks of the page modules that need WebKit itself: the transcript
+// player over real audio, the node image import over a real canvas, and
+// node visuals drawn in the page.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { build } from "esbuild";
+import { until, withApp } from "./harness.js";
+import { pageSettled } from "./editor-page.js";
+
+const probe = (
+  await build({
+    entryPoints: [new URL("page-modules-probe.js", import.meta.url).pathname],
+    bundle: true,
+    write: false,
+    format: "iife",
+    target: "es2022",
+  })
+).outputFiles[0].text;
+
+// Seconds of silence as a WAV file (8 kHz, 16-bit mono), made in the page so
+// that the check needs nothing but WebKit's own media playback.
+const silentWavSource = `function silentWav(seconds) {
+  const rate = 8000, samples = rate * seconds, bytes = new DataView(new ArrayBuffer(44 + samples * 2));
+  const text = (at, value) => [...value].forEach((c, i) => bytes.setUint8(at + i, c.charCodeAt(0)));
+  text(0, "RIFF"); bytes.setUint32(4, 36 + samples * 2, true); text(8, "WAVE"); text(12, "fmt ");
+  bytes.setUint32(16, 16, true); bytes.setUint16(20, 1, true); bytes.setUint16(22, 1, true);
+  bytes.setUint32(24, rate, true); bytes.setUint32(28, rate * 2, true); bytes.setUint16(32, 2, true);
+  bytes.setUint16(34, 16, true); text(36, "data"); bytes.setUint32(40, samples * 2, true);
+  return new Blob([bytes.buffer], { type: "audio/wav" });
+}`;
+
+// Runs `body` (an async function text) in the page after loading the probe;
+// answers {value} or {error}.
+async function inPage(app, body, ...args) {
+  await app.script(`${probe}; return null;`);
+  return app.asyncScript(
+    `${silentWavSource}
+     const done = arguments[arguments.length - 1];
+     const args = Array.prototype.slice.call(arguments, 0, -1);
+     (${body})(window.pelorinProbe, ...args).then((value) => done({ value }), (error) => done({ error: String(error?.message ?? error) }));`,
+    ...args,
+  );
+}
+
+const transcript = {
+  format: "aurelite.audio-transcript",
+  schemaVersion: 1,
+  timeUnit: "milliseconds",
+  audio: { file: "statement.mp3" },
+  durationMs: 5000,
+  passages: [
+    {
+      speakerName: "<b>Ottilie</b>",
+      text: "Hello there, harbour.",
+      startMs: 0,
+      endMs: 3000,
+      words: [
+        { text: "Hello", startOffset: 0, endOffset: 5, startMs: 0, endMs: 800 },
+        { text: "there", startOffset: 6, endOffset: 11, startMs: 900, endMs: 1500 },
+        { text: "harbour", startOffset: 13, endOffset: 20, startMs: 1600, endMs: 2500 },
+      ],
+    },
+  ],
+};
+
+async function checkTranscriptPlayer(app) {
+  const result = await inPage(
+    app,
+    `async ({ mountTranscriptPlayer, parseTranscript }, text) => {
+      const block = document.createElement("div");
+      block.innerHTML = '<audio preload="auto"></audio><details class="audio-transcript" open><summary>Transcript</summary><div class="transcript-content"></div></details>';
+      document.body.append(block);
+      const audio = block.querySelector("audio");
+      const loaded = new Promise((resolve, reject) => {
+        audio.addEventListener("loadedmetadata", resolve, { once: true });
+        audio.addEventListener("error", () => reject(new Error("audio error " + audio.error?.code)), { once: true });
+      });
+      audio.src = URL.createObjectURL(silentWav(3));
+      await loaded;
+      const dispose = mountTranscriptPlayer(block, parseTranscript(text));
+      const words = [...block.querySelectorAll(".transcript-word")];
+      const before = block.querySelector(".transcript-status").textContent;
+      const seeked = new Promise((resolve) => audio.addEventListener("seeked", resolve, { once: true }));
+      words[2].click();
+      await seeked;
+      const current = block.querySelector(".transcript-word.is-current");
+      const answer = {
+        words: words.map((word) => word.textContent),
+        titles: words.map((word) => word.title),
+        speaker: block.querySelector(".transcript-speaker").textContent,
+        markupFromText: block.querySelector(".transcript-speaker b") !== null,
+        before,
+        currentTime: audio.currentTime,
+        current: current?.textContent,
+        ariaCurrent: current?.getAttribute("aria-current"),
+        status: block.querySelector(".transcript-status").textContent,
+      };
+      dispose();
+      block.remove();
+      return answer;
+    }`,
+    JSON.stringify(transcript),
+  );
+  assert.deepEqual(result, {
+    value: {
+      words: ["Hello", "there", "harbour"],
+      titles: ["Seek to 0:00", "Seek to 0:00", "Seek to 0:01"],
+      speaker: "<b>Ottilie</b> 0:00",
+      markupFromText: false,
+      before: "Current word",
+      currentTime: 1.6,
+      current: "harbour",
+      ariaCurrent: "true",
+      status: "Current word",
+    },
+  });
+}
+
+async function checkImageImport(app) {
+  const result = await inPage(
+    app,
+    `async ({ importNodeImage }) => {
+      const canvas = Object.assign(document.createElement("canvas"), { width: 1024, height: 640 });
+      const context = canvas.getContext("2d");
+      context.fillStyle = "#2f6fb0";
+      context.fillRect(0, 0, 1024, 640);
+      const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/jpeg"));
+      const visual = await importNodeImage(new File([blob], "pier.jpg", { type: "image/jpeg" }));
+      const image = new Image();
+      await new Promise((resolve, reject) => { image.onload = resolve; image.onerror = reject; image.src = visual.dataUrl; });
+      const refused = async (file) => importNodeImage(file).then(() => "accepted", (error) => error.message);
+      return {
+        kind: visual.kind, width: visual.width, height: visual.height,
+        png: visual.dataUrl.startsWith("data:image/png;base64,"),
+        drawn: [image.naturalWidth, image.naturalHeight],
+        text: await refused(new File(["notes"], "notes.txt", { type: "text/plain" })),
+        broken: await refused(new File(["not a picture"], "broken.png", { type: "image/png" })),
+      };
+    }`,
+  );
+  assert.deepEqual(result, {
+    value: {
+      kind: "image",
+      width: 512,
+      height: 320,
+      png: true,
+      drawn: [512, 320],
+      text: "Choose an image file, such as PNG, JPEG, WebP, GIF, or SVG.",
+      broken: "This image could not be opened. Try a PNG or JPEG file.",
+    },
+  });
+}
+
+async function checkNodeVisuals(app) {
+  const png = await app.script(
+    `const canvas = Object.assign(document.createElement("canvas"), { width: 8, height: 8 });
+     canvas.getContext("2d").fillRect(0, 0, 8, 8);
+     return canvas.toDataURL("image/png");`,
+  );
+  const result = await inPage(
+    app,
+    `async ({ nodeVisualSvg, visualSymbolHtml }, png) => {
+      const appearances = {
+        shape: { size: 15, shape: "diamond", color: "#f2a967" },
+        icon: { size: 15, shape: "circle", color: "#2f6fb0", visual: { kind: "icon", name: "user" } },
+        image: { size: 15, shape: "circle", color: "#2f6fb0", visual: { kind: "image", dataUrl: png, width: 8, height: 8 } },
+      };
+      const svg = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+      svg.setAttribute("width", "200");
+      svg.setAttribute("height", "200");
+      const list = document.createElement("div");
+      document.body.append(svg, list);
+      const drawn = {};
+      for (const [name, appearance] of Object.entries(appearances)) {
+        const element = nodeVisualSvg(appearance);
+        svg.append(element);
+        list.insertAdjacentHTML("beforeend", visualSymbolHtml(appearance));
+        const box = element.getBBox();
+        drawn[name] = { tag: element.localName, svgNamespace: element.namespaceURI === "http://www.w3.org/2000/svg", drawn: box.width > 0 && box.height > 0 };
+      }
+      const images = [...list.querySelectorAll("img")];
+      await Promise.all(images.map((image) => image.decode()));
+      const symbols = [...list.children].map((symbol) => {
+        const box = symbol.getBoundingClientRect();
+        return { drawn: box.width > 0 && box.height > 0, icon: symbol.querySelector("svg path, svg circle, svg rect, svg line") !== null };
+      });
+      const hostile = document.createElement("div");
+      hostile.innerHTML = visualSymbolHtml({ shape: 'circle" onmouseover="alert(1)', color: '#000"><img src=x>' });
+      svg.remove();
+      list.remove();
+      return { drawn, symbols, imageLoaded: images.map((image) => image.naturalWidth), hostileElements: hostile.querySelectorAll("img, [onmouseover]").length };
+    }`,
+    png,
+  );
+  assert.deepEqual(result, {
+    value: {
+      drawn: {
+        shape: { tag: "path", svgNamespace: true, drawn: true },
+        icon: { tag: "svg", svgNamespace: true, drawn: true },
+        image: { tag: "image", svgNamespace: true, drawn: true },
+      },
+      symbols: [
+        { drawn: true, icon: false },
+        { drawn: true, icon: true },
+        { drawn: true, icon: false },
+      ],
+      imageLoaded: [8],
+      hostileElements: 0,
+    },
+  });
+}
+
+test("page modules in the real window", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    await t.test("the transcript player seeks real audio from a word and highlights it", () => checkTranscriptPlayer(app));
+    await t.test("a picked picture becomes a PNG node image of at most 512 pixels a side", () => checkImageImport(app));
+    await t.test("node visuals draw in the page as shapes, icons and images", () => checkNodeVisuals(app));
+  });
+});
