@@ -2,6 +2,8 @@
 // a node dragged and saved, and a close that writes the last edit first.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
 import { drawnCounts, pageSettled, readProjectRecord } from "./editor-page.js";
 
@@ -65,5 +67,98 @@ test("first start shows the demonstration case; a dragged node is saved where it
     const last = readProjectRecord(app, "current.json");
     assert.equal(last.revision, 3);
     assert.ok(near(savedPosition(last, id), second), JSON.stringify(savedPosition(last, id)));
+  });
+});
+
+const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
+
+// The sidebar's reading of the search: label, notes and property values.
+function demoNodesMatching(typeId, search) {
+  return demo.nodes
+    .filter((node) => typeId === "all" || node.typeId === typeId)
+    .filter((node) => [node.label, node.notes, ...Object.values(node.properties)].join(" ").toLowerCase().includes(search))
+    .map((node) => node.label);
+}
+
+const sidebar = (app) =>
+  app.script(`const opacity = (selector) => [...document.querySelectorAll(selector)].map((item) => item.style.opacity);
+    return {
+      rows: [...document.querySelectorAll("#entity-list .entity-row b")].map((label) => label.textContent),
+      empty: document.querySelector("#entity-list .entity-empty")?.textContent ?? null,
+      activeFilter: document.querySelector("#type-filters .active")?.dataset.filter,
+      activeLinkFilter: document.querySelector("#link-type-filters .active")?.dataset.linkFilter,
+      nodeOpacities: [...new Set(opacity("#graph-viewport .graph-node"))].sort(),
+      edgeOpacities: [...new Set(opacity("#graph-viewport .graph-edge"))].sort(),
+    };`);
+
+const click = (app, selector) => app.driver.findElement(By.css(selector)).then((element) => element.click());
+
+test("the sidebar filters and searches the nodes and the description opens in full", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    await until(async () => (await drawnCounts(app)).nodes === 24, { what: "the demonstration graph" });
+
+    await click(app, '#type-filters [data-filter="person"]');
+    let shown = await sidebar(app);
+    assert.deepEqual(shown.rows, demoNodesMatching("person", ""));
+    assert.equal(shown.activeFilter, "person");
+    assert.deepEqual(shown.nodeOpacities, ["0.16", "1"]);
+
+    await app.driver.findElement(By.css("#search")).sendKeys("  QUILLHAVEN ");
+    shown = await sidebar(app);
+    assert.deepEqual(shown.rows, demoNodesMatching("person", "quillhaven"));
+
+    await click(app, '#type-filters [data-filter="all"]');
+    shown = await sidebar(app);
+    assert.deepEqual(shown.rows, demoNodesMatching("all", "quillhaven"));
+    assert.ok(shown.rows.length > demoNodesMatching("person", "quillhaven").length);
+
+    // A link type filter fades links, not the list.
+    const linkType = demo.edgeTypes[0].id;
+    await click(app, `#link-type-filters [data-link-filter="${linkType}"]`);
+    const linked = await sidebar(app);
+    assert.deepEqual(linked.rows, shown.rows);
+    assert.equal(linked.activeLinkFilter, linkType);
+    assert.ok(linked.edgeOpacities.includes("0.12"), JSON.stringify(linked.edgeOpacities));
+
+    await app.driver.findElement(By.css("#search")).sendKeys("no such words anywhere");
+    assert.equal((await sidebar(app)).empty, "No nodes match this view.");
+
+    // Choosing a listed node selects it in the graph.
+    await app.script('const search = document.getElementById("search"); search.value = ""; search.dispatchEvent(new Event("input")); return null;');
+    const first = demo.nodes[0];
+    await click(app, `#entity-list [data-select-node="${first.id}"]`);
+    assert.deepEqual(
+      await app.script(`return [document.querySelector("#entity-list .entity-row.active")?.dataset.selectNode,
+        [...document.querySelectorAll("#graph-viewport .graph-node.selected")].map((node) => node.dataset.id)]`),
+      [first.id, [first.id]],
+    );
+
+    // Collapsed, the sidebar takes no focus; Ctrl+K brings it back to the search box.
+    await click(app, ".sidebar-toggle");
+    assert.deepEqual(
+      await app.script(`const toggle = document.querySelector(".sidebar-toggle");
+        return [toggle.getAttribute("aria-expanded"), toggle.getAttribute("aria-label"), document.getElementById("entity-sidebar").inert]`),
+      ["false", "Expand node sidebar", true],
+    );
+    await app.driver.actions({ async: true }).keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
+    assert.deepEqual(
+      await app.script(`const toggle = document.querySelector(".sidebar-toggle");
+        return [toggle.getAttribute("aria-expanded"), toggle.title, document.activeElement.id]`),
+      ["true", "Collapse node sidebar", "search"],
+    );
+
+    await click(app, "#graph-description-button");
+    assert.deepEqual(
+      await app.script(`return [document.getElementById("graph-description-dialog").open,
+        document.getElementById("graph-description-title").textContent,
+        document.getElementById("graph-description-full").textContent]`),
+      [true, demo.graph.title, demo.graph.description],
+    );
+    await click(app, '#graph-description-dialog .dialog-actions [data-action="close-graph-description"]');
+    assert.deepEqual(
+      await app.script('return [document.getElementById("graph-description-dialog").open, document.activeElement.id]'),
+      [false, "graph-description-button"],
+    );
   });
 });
