@@ -25,10 +25,42 @@ function projectsFolder(app) {
   return join(app.env.XDG_DATA_HOME, "com.pelorinworks.graph.prototype/prototype/projects");
 }
 
-// The one record file of the library's only project, or null.
-export function readProjectRecord(app, name) {
+// The folder of the library's only project, or null.
+export function projectFolder(app) {
   const folders = readdirSync(projectsFolder(app), { withFileTypes: true }).filter((entry) => entry.isDirectory());
-  if (folders.length !== 1) return null;
-  const file = join(projectsFolder(app), folders[0].name, name);
-  return existsSync(file) ? JSON.parse(readFileSync(file, "utf8")) : null;
+  return folders.length === 1 ? join(projectsFolder(app), folders[0].name) : null;
+}
+
+// One record file of the library's only project, or null.
+export function readProjectRecord(app, name) {
+  const folder = projectFolder(app);
+  const file = folder && join(folder, name);
+  return file && existsSync(file) ? JSON.parse(readFileSync(file, "utf8")) : null;
+}
+
+// Where a node's centre is on the screen, and the 2D viewport.
+const nodeOnScreen = (app, id) =>
+  app.script(
+    `const group = [...document.querySelectorAll("#graph-viewport .graph-node")].find((node) => node.dataset.id === arguments[0]);
+     const halo = group.querySelector(".halo").getBoundingClientRect();
+     const svg = document.getElementById("graph-svg").getBoundingClientRect();
+     const [, x, y, k] = document.getElementById("graph-viewport").getAttribute("transform")
+       .match(/translate\\(([-\\d.e]+)[ ,]+([-\\d.e]+)\\) scale\\(([-\\d.e]+)\\)/).map(Number);
+     return { x: halo.left + halo.width / 2, y: halo.top + halo.height / 2, svg: { left: svg.left, top: svg.top }, viewport: { x, y, k } };`,
+    id,
+  );
+
+// Drags a node by (dx, dy) pixels in small steps; answers the drop point in
+// graph units.
+export async function dragNode(app, id, dx, dy) {
+  const start = await nodeOnScreen(app, id);
+  const from = { x: Math.round(start.x), y: Math.round(start.y) };
+  const steps = 6;
+  let actions = app.driver.actions({ async: true }).move({ x: from.x, y: from.y }).press();
+  for (let step = 1; step <= steps; step += 1) {
+    actions = actions.move({ x: from.x + Math.round((dx * step) / steps), y: from.y + Math.round((dy * step) / steps) });
+  }
+  await actions.release().perform();
+  const { svg, viewport } = start;
+  return { x: (from.x + dx - svg.left - viewport.x) / viewport.k, y: (from.y + dy - svg.top - viewport.y) / viewport.k };
 }

@@ -5,34 +5,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
-import { drawnCounts, pageSettled, readProjectRecord } from "./editor-page.js";
-
-// Where a node's centre is on the screen, and the 2D viewport.
-const nodeOnScreen = (app, id) =>
-  app.script(
-    `const group = [...document.querySelectorAll("#graph-viewport .graph-node")].find((node) => node.dataset.id === arguments[0]);
-     const halo = group.querySelector(".halo").getBoundingClientRect();
-     const svg = document.getElementById("graph-svg").getBoundingClientRect();
-     const [, x, y, k] = document.getElementById("graph-viewport").getAttribute("transform")
-       .match(/translate\\(([-\\d.e]+)[ ,]+([-\\d.e]+)\\) scale\\(([-\\d.e]+)\\)/).map(Number);
-     return { x: halo.left + halo.width / 2, y: halo.top + halo.height / 2, svg: { left: svg.left, top: svg.top }, viewport: { x, y, k } };`,
-    id,
-  );
-
-// Drags a node by (dx, dy) pixels in small steps; answers the drop point in
-// graph units.
-async function dragNode(app, id, dx, dy) {
-  const start = await nodeOnScreen(app, id);
-  const from = { x: Math.round(start.x), y: Math.round(start.y) };
-  const steps = 6;
-  let actions = app.driver.actions({ async: true }).move({ x: from.x, y: from.y }).press();
-  for (let step = 1; step <= steps; step += 1) {
-    actions = actions.move({ x: from.x + Math.round((dx * step) / steps), y: from.y + Math.round((dy * step) / steps) });
-  }
-  await actions.release().perform();
-  const { svg, viewport } = start;
-  return { x: (from.x + dx - svg.left - viewport.x) / viewport.k, y: (from.y + dy - svg.top - viewport.y) / viewport.k };
-}
+import { dragNode, drawnCounts, pageSettled, readProjectRecord } from "./editor-page.js";
 
 const savedPosition = (record, id) => record?.graph.layout?.positions2d.find((position) => position.id === id);
 
