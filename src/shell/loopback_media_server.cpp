@@ -25,22 +25,32 @@ HeaderList request_headers(SoupServerMessage* message) {
   return headers;
 }
 
-void send_response(SoupServerMessage* message, const MediaResponse& response) {
+// The body's bytes handed to libsoup without a copy.
+GBytes* take_bytes(std::string&& body) {
+  auto* owned = new std::string(std::move(body));
+  return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                    [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+}
+
+// The handler's headers go out in its order and nothing of libsoup's own is
+// added: Date was set before the handler ran and is dropped here. Appending
+// Content-Length keeps its place (setting it would move it last); a HEAD
+// answer names the length of a body it does not carry.
+void send_response(SoupServerMessage* message, MediaResponse&& response) {
   soup_server_message_set_status(message, response.status, nullptr);
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-  for (const auto& [name, value] : response.headers) {
-    if (g_ascii_strcasecmp(name.c_str(), "Content-Length") == 0) {
-      // A HEAD answer names the length of a body it does not carry.
-      soup_message_headers_set_content_length(headers, g_ascii_strtoll(value.c_str(), nullptr, 10));
-    } else {
-      soup_message_headers_append(headers, name.c_str(), value.c_str());
-    }
-  }
+  soup_message_headers_remove(headers, "Date");
+  for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  SoupMessageBody* body = soup_server_message_get_response_body(message);
+  // Without the accumulated body libsoup cannot turn a 200 into a 206 of
+  // its own for a Range header the handler chose to ignore.
+  soup_message_body_set_accumulate(body, FALSE);
   if (!response.body.empty()) {
-    soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, response.body.data(),
-                             response.body.size());
+    GBytes* bytes = take_bytes(std::move(response.body));
+    soup_message_body_append_bytes(body, bytes);
+    g_bytes_unref(bytes);
   }
-  soup_message_body_complete(soup_server_message_get_response_body(message));
+  soup_message_body_complete(body);
   soup_server_message_unpause(message);
   g_object_unref(message);
 }
@@ -52,7 +62,9 @@ void handle_request(SoupServer*, SoupServerMessage* message, const char* path, G
   g_object_ref(message);
   MediaResponder responder(
       [message](MediaResponse response) {
-        post_to_main_thread([message, response = std::move(response)] { send_response(message, response); });
+        post_to_main_thread([message, response = std::move(response)]() mutable {
+          send_response(message, std::move(response));
+        });
       },
       MediaResponse{});
   if (!host || impl->host != host || !*impl->handler) return;  // the responder answers 404
@@ -89,7 +101,8 @@ LoopbackMediaServer::~LoopbackMediaServer() {
 
 Result<std::unique_ptr<LoopbackMediaServer>> LoopbackMediaServer::start(const MediaHandler& handler) {
   auto impl = std::make_unique<Impl>();
-  impl->server = soup_server_new(nullptr, nullptr);
+  // Raw paths: the handler sees the path as sent, never percent-decoded.
+  impl->server = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "raw-paths", TRUE, nullptr));
   impl->handler = &handler;
   auto port = listen_on_loopback(impl->server);
   if (!port) {

@@ -1,0 +1,40 @@
+#include "media/graph_asset_handler.h"
+
+#include <utility>
+
+namespace pelorin {
+
+namespace {
+
+MediaResponse media_response(AssetResponse&& answer) {
+  return MediaResponse{answer.status, std::move(answer.headers), body_string(std::move(answer.body))};
+}
+
+}  // namespace
+
+GraphAssetRequest graph_asset_request(const MediaRequest& request) {
+  return GraphAssetRequest{request.method, request.path, first_header_value(request.headers, "Range")};
+}
+
+MediaHandler handle_graph_asset_request(LookupSource lookup_source, SpawnBlocking spawn) {
+  return [lookup_source = std::move(lookup_source), spawn = std::move(spawn)](MediaRequest request,
+                                                                              MediaResponder respond) {
+    spawn(
+        [lookup = lookup_source(), request = std::move(request), respond] {
+          respond(media_response(serve_graph_asset(graph_asset_request(request), lookup)));
+        },
+        // Every failure is a bare 404; its text is not the page's to see.
+        [respond](std::string) { respond(media_response(bare_status(404))); });
+  };
+}
+
+AttachmentLookup library_attachment_lookup(std::shared_ptr<Poisonable<ProjectLibrary>> library) {
+  return [library = std::move(library)](std::string_view session_id,
+                                        std::string_view token) -> Result<ResolvedAttachment> {
+    auto guard = library->lock();
+    if (!guard) return Error{guard.error()};
+    return resolve_session_attachment(**guard, session_id, token);
+  };
+}
+
+}  // namespace pelorin

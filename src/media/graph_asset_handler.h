@@ -1,0 +1,34 @@
+#pragma once
+// The media handler the shell calls for both the `graph-asset` scheme and
+// the loopback media origin. On the main thread it only takes the lookup
+// and queues the work; the file is served on a thread of the blocking pool.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/poisonable.h"
+#include "media/graph_asset.h"
+#include "shell/media_handler.h"
+#include "store/project_library.h"
+
+namespace pelorin {
+
+// Runs `work` on a thread of the blocking pool; `on_failure` receives the
+// failure text of a `work` that threw.
+using SpawnBlocking =
+    std::function<void(std::function<void()> work, std::function<void(std::string failure)> on_failure)>;
+
+// Asked on the main thread for every request: the lookup its work will use.
+using LookupSource = std::function<AttachmentLookup()>;
+
+MediaHandler handle_graph_asset_request(LookupSource lookup_source, SpawnBlocking spawn);
+
+// Tokens of the open project session of `library`: the mutex is held only
+// around resolve_session_attachment, and a poisoned mutex is a failure.
+AttachmentLookup library_attachment_lookup(std::shared_ptr<Poisonable<ProjectLibrary>> library);
+
+// The adapters' request as the handler reads it: the first Range header,
+// its name matched without regard to case.
+GraphAssetRequest graph_asset_request(const MediaRequest& request);
+
+}  // namespace pelorin

@@ -1,0 +1,286 @@
+// The loopback media origin over real HTTP: curl against a running server
+// with the real handler on the blocking pool and files in a temporary
+// folder. Every answer must be the handler's own, byte for byte and header
+// for header, with nothing added but Connection and framing.
+#include "shell/loopback_media_server.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "demo/builtin_demo.h"
+#include "media/graph_asset_handler.h"
+#include "media_fixture.h"
+#include "shell/blocking_pool.h"
+
+namespace pelorin {
+namespace {
+
+using testing::kSession;
+
+struct HttpAnswer {
+  unsigned status = 0;
+  AssetHeaders headers;
+  std::string body;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The status and header lines of the last answer in a curl header dump.
+HttpAnswer parse_head(const std::string& dump) {
+  HttpAnswer answer;
+  std::istringstream lines(dump);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("HTTP/")) {
+      answer = HttpAnswer{};
+      answer.status = static_cast<unsigned>(std::stoul(line.substr(line.find(' ') + 1)));
+    } else if (const std::size_t colon = line.find(": "); colon != std::string::npos) {
+      answer.headers.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+    }
+  }
+  return answer;
+}
+
+// What the answers of both adapters may differ in: the connection's own
+// headers and a Content-Length that libsoup adds to frame a bare status.
+AssetHeaders without_transport(AssetHeaders headers, const AssetHeaders& expected) {
+  std::erase_if(headers, [&](const auto& header) {
+    const auto& [name, value] = header;
+    if (name == "Connection" || name == "Keep-Alive" || name == "Transfer-Encoding") return true;
+    return name == "Content-Length" && value == "0" && !first_header_value(expected, "Content-Length");
+  });
+  return headers;
+}
+
+// The handler's headers as libsoup 3.2 sends them: it rewrites a
+// "Content-Length: 0" of its own accord, which moves it to the end.
+AssetHeaders as_sent(AssetHeaders headers) {
+  const auto zero = std::find(headers.begin(), headers.end(), std::pair<std::string, std::string>{"Content-Length", "0"});
+  if (zero != headers.end()) std::rotate(zero, zero + 1, headers.end());
+  return headers;
+}
+
+class LoopbackServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files_.add("photo", "image/jpeg", testing::patterned_bytes(1000));
+    files_.add("small", "image/png", testing::patterned_bytes(300));
+    files_.add("empty", "image/png", "");
+    files_.add("silence", "audio/mpeg", "");
+    files_.add("fake", "application/pdf", "<html><script>alert(1)</script>");
+    files_.add("typed", "text/plain\nX-Injected: 1", "plain");
+    files_.add_sparse("scan", "application/pdf", "%PDF-1.7\n", 20'000'000);
+    files_.add_sparse("clip", "video/mp4", "....ftypisom", 3'000'000);
+    auto server = LoopbackMediaServer::start(handler_);
+    ASSERT_TRUE(server) << server.error();
+    server_ = std::move(*server);
+  }
+
+  std::string url(std::string_view path) const { return server_->origin() + std::string(path); }
+  static std::string session_path(std::string_view token) {
+    return "/" + std::string(kSession) + "/" + std::string(token);
+  }
+
+  // Runs curl with `arguments`, turning the main loop that the server and
+  // the answers run on until it ends. Answers curl's exit status.
+  int curl(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"curl", "--silent", "--show-error", "--max-time", "30", "--path-as-is"});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::atomic<bool> done = false;
+    int wait_status = -1;
+    std::thread client([&] {
+      GError* error = nullptr;
+      if (!g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
+                        &wait_status, &error)) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+      }
+      done = true;
+      g_main_context_wakeup(nullptr);
+    });
+    while (!done) g_main_context_iteration(nullptr, TRUE);
+    client.join();
+    return g_spawn_check_wait_status(wait_status, nullptr) ? 0 : wait_status;
+  }
+
+  // One request; `extra` are further curl options (a Range or Host header).
+  HttpAnswer fetch(std::string_view method, std::string_view path, std::vector<std::string> extra = {}) {
+    const std::string head = (files_.folder() / "head.txt").string();
+    const std::string body = (files_.folder() / "body.bin").string();
+    std::vector<std::string> arguments{"--dump-header", head, "--output", body};
+    if (method == "HEAD") {
+      arguments.push_back("--head");
+    } else {
+      arguments.insert(arguments.end(), {"--request", std::string(method)});
+    }
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.push_back(url(path));
+    EXPECT_EQ(curl(arguments), 0) << path;
+    HttpAnswer answer = parse_head(read_file(head));
+    answer.body = method == "HEAD" ? "" : read_file(body);
+    return answer;
+  }
+
+  // The request over HTTP answers exactly what the handler answers.
+  void expect_same_as_handler(std::string_view method, std::string_view path,
+                              std::optional<std::string> range = std::nullopt) {
+    SCOPED_TRACE(std::string(method) + " " + std::string(path) + " " + range.value_or("(no range)"));
+    const AssetResponse expected = files_.request(method, path, range);
+    const HttpAnswer answer = fetch(method, path, range ? std::vector<std::string>{"--header", "Range: " + *range}
+                                                        : std::vector<std::string>{});
+    EXPECT_EQ(answer.status, expected.status);
+    EXPECT_EQ(without_transport(answer.headers, expected.headers), as_sent(expected.headers));
+    EXPECT_EQ(answer.body.size(), body_bytes(expected.body).size());
+    EXPECT_TRUE(answer.body == body_bytes(expected.body));
+  }
+
+  testing::MediaFiles files_;
+  BlockingPool pool_;
+  MediaHandler handler_ = handle_graph_asset_request(
+      [this] { return files_.lookup(); },
+      [this](auto work, auto on_failure) { pool_.spawn_blocking(std::move(work), std::move(on_failure)); });
+  std::unique_ptr<LoopbackMediaServer> server_;
+};
+
+TEST_F(LoopbackServerTest, AnswersAreTheHandlersOwnWithHeadersInOrder) {
+  struct Case {
+    std::string method;
+    std::string token;
+    std::optional<std::string> range;
+  };
+  const Case cases[] = {
+      {"GET", "photo", std::nullopt},
+      {"HEAD", "photo", std::nullopt},
+      {"GET", "photo", "bytes=0-"},
+      {"GET", "small", "bytes=-500"},
+      {"GET", "photo", "bytes=+5-+9"},
+      {"GET", "photo", "bytes=100-50"},
+      {"GET", "photo", "bytes=1000-"},
+      {"GET", "photo", "bytes=-0"},
+      {"GET", "photo", "Bytes=0-9"},
+      {"GET", "photo", "bytes=0-1,5-6"},
+      {"GET", "empty", "bytes=0-10"},
+      {"GET", "photo", "bytes=0-9\x80"},
+      {"GET", "scan", std::nullopt},
+      {"GET", "scan", "bytes=0-"},
+      {"HEAD", "scan", std::nullopt},
+      {"GET", "fake", std::nullopt},
+      {"GET", "typed", std::nullopt},
+      {"GET", "clip", std::nullopt},
+      {"GET", "silence", std::nullopt},
+      {"HEAD", "empty", std::nullopt},
+      {"POST", "photo", std::nullopt},
+      {"DELETE", "photo", "bytes=0-1"},
+  };
+  for (const Case& c : cases) expect_same_as_handler(c.method, session_path(c.token), c.range);
+}
+
+TEST_F(LoopbackServerTest, RefusalsAreBareStatuses) {
+  const std::string closed = "/0d6bd7c1-5a43-4f4e-9d3e-5cf1f0a3c111/photo";
+  for (const std::string& path : {closed, session_path("unknown"), session_path("photo") + "/", std::string("/x")}) {
+    for (const char* method : {"GET", "HEAD", "POST"}) expect_same_as_handler(method, path);
+  }
+  EXPECT_EQ(fetch("GET", closed).status, 404u);
+  EXPECT_EQ(fetch("POST", closed).status, 404u);
+
+  const HttpAnswer post = fetch("POST", session_path("photo"));
+  EXPECT_EQ(post.status, 405u);
+  EXPECT_EQ(without_transport(post.headers, {}), (AssetHeaders{{"Allow", "GET, HEAD"}}));
+  EXPECT_EQ(post.body, "");
+}
+
+TEST_F(LoopbackServerTest, LiteralHeadersOfARangeAnswer) {
+  const HttpAnswer answer = fetch("GET", session_path("scan"), {"--header", "Range: bytes=0-"});
+  EXPECT_EQ(answer.status, 206u);
+  EXPECT_EQ(without_transport(answer.headers, {{"Content-Length", ""}}),
+            testing::bytes_headers("application/pdf", 1'048'576, true, "bytes 0-1048575/20000000"));
+  EXPECT_EQ(answer.body.size(), 1'048'576u);
+}
+
+TEST_F(LoopbackServerTest, EncodedSlashesAreNotDecoded) {
+  // libsoup itself normalises the target before any handler runs (dot
+  // segments, encoded unreserved characters); raw paths keep the rest.
+  EXPECT_EQ(fetch("GET", "/" + std::string(kSession) + "%2Fphoto").status, 404u);
+  EXPECT_EQ(fetch("GET", "/" + std::string(kSession) + "/photo%2F").status, 404u);
+  EXPECT_EQ(fetch("GET", session_path("photo") + "?download=1").status, 200u);
+  EXPECT_EQ(fetch("GET", "//" + session_path("photo")).status, 200u);
+}
+
+TEST_F(LoopbackServerTest, OnlyItsOwnHostIsServed) {
+  const std::string port = server_->origin().substr(server_->origin().rfind(':') + 1);
+  const std::vector<std::string> foreign{"localhost:" + port, "127.0.0.1",
+                                        "127.0.0.1:" + std::to_string(std::stoi(port) + 1), "example.com",
+                                        "127.0.0.1:0" + port};
+  for (const std::string& host : foreign) {
+    SCOPED_TRACE(host);
+    const HttpAnswer answer = fetch("GET", session_path("photo"), {"--header", "Host: " + host});
+    EXPECT_EQ(answer.status, 404u);
+    EXPECT_EQ(without_transport(answer.headers, {}), AssetHeaders{});
+    EXPECT_EQ(answer.body, "");
+  }
+  // A Host that makes no URL is refused by libsoup before the handler runs.
+  const HttpAnswer unparsable = fetch("GET", session_path("photo"), {"--header", "Host: 127.0.0.1:" + port + "."});
+  EXPECT_EQ(unparsable.status, 400u);
+  EXPECT_EQ(unparsable.body, "");
+}
+
+TEST_F(LoopbackServerTest, HeadSendsNoBodyOnAConnectionThatIsKept) {
+  // Were a body sent after the HEAD answer, the next answer on the same
+  // connection would be read from its bytes.
+  const std::string head = (files_.folder() / "head.txt").string();
+  const std::string second = (files_.folder() / "second.txt").string();
+  const std::string body = (files_.folder() / "body.bin").string();
+  ASSERT_EQ(curl({"--head", "--dump-header", head, "--output", "/dev/null", url(session_path("clip")), "--next",
+                  "--dump-header", second, "--output", body, "--header", "Range: bytes=5-9",
+                  url(session_path("photo"))}),
+            0);
+  EXPECT_EQ(parse_head(read_file(head)).status, 200u);
+  EXPECT_EQ(first_header_value(parse_head(read_file(head)).headers, "Content-Length"), "3000000");
+  EXPECT_EQ(parse_head(read_file(second)).status, 206u);
+  EXPECT_EQ(read_file(body), testing::patterned_bytes(1000).substr(5, 5));
+}
+
+TEST_F(LoopbackServerTest, BuiltinMediaAnswerTheBytesOfDemoAsset) {
+  const auto files = builtin_media_files();
+  ASSERT_EQ(files.size(), 12u);
+  for (const EmbeddedFile& file : files) {
+    const std::string path = "/builtin/" + std::string(file.path);
+    SCOPED_TRACE(path);
+    const auto bytes = demo_asset(file.path);
+    ASSERT_TRUE(bytes);
+    const std::string_view expected(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    std::string served;
+    while (served.size() < expected.size()) {
+      const HttpAnswer part =
+          fetch("GET", path, {"--header", "Range: bytes=" + std::to_string(served.size()) + "-"});
+      ASSERT_EQ(part.status, 206u);
+      ASSERT_FALSE(part.body.empty());
+      served += part.body;
+    }
+    EXPECT_TRUE(served == expected);
+    expect_same_as_handler("GET", path);
+    expect_same_as_handler("HEAD", path);
+  }
+  const auto mp4 = std::find_if(files.begin(), files.end(), [](const EmbeddedFile& f) { return f.path.ends_with(".mp4"); });
+  ASSERT_NE(mp4, files.end());
+  const HttpAnswer head = fetch("HEAD", "/builtin/" + std::string(mp4->path));
+  EXPECT_EQ(head.status, 200u);
+  EXPECT_EQ(first_header_value(head.headers, "Content-Type"), "video/mp4");
+}
+
+}  // namespace
+}  // namespace pelorin
