@@ -1,9 +1,13 @@
 // The page modules that need a real page, bundled by the test and handed to
 // the window: they answer on window.pelorinProbe.
+import { makeDialogMovable } from '../../frontend/dom/movable-dialog.js';
+import { makeSortable } from '../../frontend/dom/sortable.js';
 import { mountTranscriptPlayer } from '../../frontend/transcript/player.js';
 import { parseTranscript } from '../../frontend/transcript/parse.js';
 import { importNodeImage } from '../../frontend/visuals/image-import.js';
 import { nodeVisualSvg } from '../../frontend/visuals/glyph.js';
 import { visualSymbolHtml } from '../../frontend/visuals/symbol.js';
 
-window.pelorinProbe = { mountTranscriptPlayer, parseTranscript, importNodeImage, nodeVisualSvg, visualSymbolHtml };
+window.pelorinProbe = {
+  makeDialogMovable, makeSortable, mountTranscriptPlayer, parseTranscript, importNodeImage, nodeVisualSvg, visualSymbolHtml,
+};

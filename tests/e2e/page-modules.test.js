@@ -3,19 +3,9 @@
 // node visuals drawn in the page.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { build } from "esbuild";
-import { until, withApp } from "./harness.js";
+import { withApp } from "./harness.js";
 import { pageSettled } from "./editor-page.js";
-
-const probe = (
-  await build({
-    entryPoints: [new URL("page-modules-probe.js", import.meta.url).pathname],
-    bundle: true,
-    write: false,
-    format: "iife",
-    target: "es2022",
-  })
-).outputFiles[0].text;
+import { inPage } from "./page-probe.js";
 
 // Seconds of silence as a WAV file (8 kHz, 16-bit mono), made in the page so
 // that the check needs nothing but WebKit's own media playback.
@@ -28,19 +18,6 @@ const silentWavSource = `function silentWav(seconds) {
   bytes.setUint16(34, 16, true); text(36, "data"); bytes.setUint32(40, samples * 2, true);
   return new Blob([bytes.buffer], { type: "audio/wav" });
 }`;
-
-// Runs `body` (an async function text) in the page after loading the probe;
-// answers {value} or {error}.
-async function inPage(app, body, ...args) {
-  await app.script(`${probe}; return null;`);
-  return app.asyncScript(
-    `${silentWavSource}
-     const done = arguments[arguments.length - 1];
-     const args = Array.prototype.slice.call(arguments, 0, -1);
-     (${body})(window.pelorinProbe, ...args).then((value) => done({ value }), (error) => done({ error: String(error?.message ?? error) }));`,
-    ...args,
-  );
-}
 
 const transcript = {
   format: "aurelite.audio-transcript",
@@ -67,6 +44,7 @@ async function checkTranscriptPlayer(app) {
   const result = await inPage(
     app,
     `async ({ mountTranscriptPlayer, parseTranscript }, text) => {
+      ${silentWavSource}
       const block = document.createElement("div");
       block.innerHTML = '<audio preload="auto"></audio><details class="audio-transcript" open><summary>Transcript</summary><div class="transcript-content"></div></details>';
       document.body.append(block);

@@ -1,0 +1,98 @@
+// The form dialogs' move and resize behaviour and the keyboard reordering of
+// lists, with real pointer, key and window events.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { Key } from "selenium-webdriver";
+import { until, withApp } from "./harness.js";
+import { pageSettled } from "./editor-page.js";
+import { inPage } from "./page-probe.js";
+
+const dialogBox = (app) =>
+  app.script(`const dialog = document.getElementById("probe-dialog");
+    const box = dialog.getBoundingClientRect();
+    return { left: box.left, top: box.top, right: innerWidth - box.right, width: box.width, open: dialog.open,
+      classes: [...dialog.classList].sort(), resizeButton: dialog.querySelector(".dialog-resize") !== null,
+      inline: dialog.getAttribute("style") ?? "" };`);
+
+async function checkMovableDialog(app) {
+  const head = await inPage(
+    app,
+    `async ({ makeDialogMovable }) => {
+      const dialog = document.createElement("dialog");
+      dialog.id = "probe-dialog";
+      dialog.className = "editor-dialog";
+      dialog.innerHTML = '<div class="dialog-head"><h2>Move me</h2><button type="button">×</button></div><p>Body</p>';
+      document.body.append(dialog);
+      dialog.showModal();
+      makeDialogMovable(dialog, true);
+      const title = dialog.querySelector("h2").getBoundingClientRect();
+      return { x: Math.round(title.left + 10), y: Math.round(title.top + title.height / 2), width: innerWidth };
+    }`,
+  );
+  const { x, y, width } = head.value;
+  // Dragged by its head far to the right: it stops 8 px inside.
+  await app.driver.actions({ async: true }).move({ x, y }).press().move({ x: x + 200, y }).move({ x: width - 2, y }).release().perform();
+  let box = await dialogBox(app);
+  assert.equal(Math.round(box.right), 8);
+  assert.ok(box.classes.includes("dialog-positioned"), box.classes.join(" "));
+
+  // The window shrinks: the dialog comes back inside.
+  const rect = await app.driver.manage().window().getRect();
+  await app.driver.manage().window().setRect({ width: rect.width - 300, height: rect.height });
+  await until(async () => Math.round((await dialogBox(app)).right) === 8 && (await app.script("return innerWidth")) < width, {
+    what: "the dialog back inside the smaller window",
+  });
+
+  // The resize button takes arrow keys: 10 px, or 40 px with Shift.
+  const before = (await dialogBox(app)).width;
+  await app.script('document.querySelector("#probe-dialog .dialog-resize").focus(); return null;');
+  await app.driver.actions({ async: true }).sendKeys(Key.ARROW_LEFT).perform();
+  assert.equal((await dialogBox(app)).width, before - 10);
+  await app.driver.actions({ async: true }).keyDown(Key.SHIFT).sendKeys(Key.ARROW_LEFT).keyUp(Key.SHIFT).perform();
+  assert.equal((await dialogBox(app)).width, before - 50);
+
+  // Closing removes the behaviour whole.
+  await app.script('document.getElementById("probe-dialog").close(); return null;');
+  box = await dialogBox(app);
+  assert.deepEqual([box.open, box.classes, box.resizeButton, box.inline], [false, ["editor-dialog"], false, ""]);
+}
+
+async function checkSortableKeys(app) {
+  await inPage(
+    app,
+    `async ({ makeSortable }) => {
+      const list = document.createElement("div");
+      list.id = "probe-list";
+      list.innerHTML = ["a", "b", "c"].map((name) =>
+        '<div data-sort-row="' + name + '"><button type="button" data-sort-handle>' + name + '</button></div>').join("");
+      document.body.append(list);
+      window.probeMoves = [];
+      makeSortable(list, (from, to) => {
+        window.probeMoves.push([from, to]);
+        const rows = [...list.children];
+        const [row] = rows.splice(from, 1);
+        rows.splice(to, 0, row);
+        list.replaceChildren(...rows);
+      });
+      list.lastElementChild.querySelector("button").focus();
+      return null;
+    }`,
+  );
+  const state = () =>
+    app.script(`return { moves: window.probeMoves, order: [...document.querySelectorAll("#probe-list [data-sort-row]")].map((row) => row.dataset.sortRow),
+      focused: document.activeElement.textContent }`);
+  await app.driver.actions({ async: true }).sendKeys(Key.ARROW_DOWN).perform();
+  assert.deepEqual(await state(), { moves: [], order: ["a", "b", "c"], focused: "c" });
+  await app.driver.actions({ async: true }).sendKeys(Key.ARROW_UP).perform();
+  assert.deepEqual(await state(), { moves: [[2, 1]], order: ["a", "c", "b"], focused: "c" });
+  await app.driver.actions({ async: true }).sendKeys(Key.ARROW_UP).sendKeys(Key.ARROW_UP).perform();
+  assert.deepEqual(await state(), { moves: [[2, 1], [1, 0]], order: ["c", "a", "b"], focused: "c" });
+}
+
+test("dialog and list behaviours in the real window", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    await t.test("a dialog moved to the far right stays 8 px inside, also after the window shrinks", () => checkMovableDialog(app));
+    await t.test("arrow keys on a handle reorder the list, and not past its ends", () => checkSortableKeys(app));
+  });
+});
