@@ -66,7 +66,7 @@ const sidebar = (app) =>
 
 const click = (app, selector) => app.driver.findElement(By.css(selector)).then((element) => element.click());
 
-test("the sidebar filters and searches the nodes and the description opens in full", async (t) => {
+test("the sidebar filters and searches the nodes, the description opens in full, presentation mode hides editing", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === 24, { what: "the demonstration graph" });
@@ -133,5 +133,21 @@ test("the sidebar filters and searches the nodes and the description opens in fu
       await app.script('return [document.getElementById("graph-description-dialog").open, document.activeElement.id]'),
       [false, "graph-description-button"],
     );
+
+    // Presentation mode shows nothing that edits; the reveal timeline never shows.
+    const displayed = await app.script(`const app = document.getElementById("app");
+      const shown = () => [...document.querySelectorAll("#app [data-action], #app .topbar, #app .left-panel, #app .canvas-foot, #reveal-timeline")]
+        .filter((element) => element.getClientRects().length > 0)
+        .map((element) => element.dataset.action ?? element.className);
+      const editing = shown();
+      app.classList.add("presenting");
+      const presenting = shown();
+      app.classList.remove("presenting");
+      return { editing, presenting };`);
+    assert.ok(displayed.editing.includes("new-graph"));
+    assert.equal(displayed.editing.includes("timeline-toggle"), false);
+    for (const hidden of ["new-graph", "save-graph", "add-node", "edit-graph", "auto-layout", "topbar", "left-panel"]) {
+      assert.equal(displayed.presenting.includes(hidden), false, hidden);
+    }
   });
 });
