@@ -1,0 +1,101 @@
+// Times 1,000 sequential list_projects calls through the command dispatcher
+// (one blocking-pool task each, the answer awaited before the next call) on
+// a library of 100 projects, and prints the calls per second.
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/commands/command_table.h"
+#include "app/commands/dispatcher.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kProjects = 100;
+constexpr int kCalls = 1000;
+
+class NoDialogs final : public pelorin::Dialogs {
+ public:
+  bool ask(std::string, std::string, std::string) override { return false; }
+  void tell(std::string, std::string) override {}
+  void notify(std::string, std::string) override {}
+  std::vector<fs::path> pick_files(std::string) override { return {}; }
+  std::optional<fs::path> pick_folder(std::string) override { return std::nullopt; }
+  std::optional<fs::path> save_file(std::string, std::string, pelorin::FileFilter) override { return std::nullopt; }
+};
+
+class NoEvents final : public pelorin::EventSink {
+ public:
+  void emit(std::string, std::string) override {}
+};
+
+nlohmann::json project_graph(int index) {
+  nlohmann::json document = nlohmann::json::parse(R"({
+    "schemaVersion": 1,
+    "graph": {"title": "Harbour case", "updatedAt": "2024-05-01T10:00:00.000Z"},
+    "nodeTypes": [{"id": "person", "label": "Person", "color": "#336699", "shape": "circle"}],
+    "edgeTypes": [{"id": "met", "label": "met", "color": "#000000", "directed": true}],
+    "nodes": [{"id": "n1", "typeId": "person", "label": "Ada", "notes": "", "properties": {}, "attachmentIds": []}],
+    "edges": [],
+    "attachments": []
+  })");
+  document["graph"]["id"] = "graph-bench-" + std::to_string(index);
+  return document;
+}
+
+[[noreturn]] void fail(const std::string& text) {
+  std::fprintf(stderr, "command_bench: %s\n", text.c_str());
+  std::exit(1);
+}
+
+pelorin::Result<std::string> call(const pelorin::Dispatcher& dispatcher, const pelorin::CommandContext& context,
+                                  const std::string& name) {
+  auto answer = std::make_shared<std::promise<pelorin::Result<std::string>>>();
+  auto answered = answer->get_future();
+  pelorin::Reply reply([answer](pelorin::Result<std::string> r) { answer->set_value(std::move(r)); },
+                       pelorin::failure(pelorin::kUnansweredCommandText));
+  if (!dispatcher.invoke(context, name, "{}", reply)) fail("not handled: " + name);
+  return answered.get();
+}
+
+}  // namespace
+
+int main() {
+  char folder_template[] = "/tmp/pelorin-command-bench-XXXXXX";
+  if (!mkdtemp(folder_template)) fail("cannot make a temporary folder");
+  const fs::path root = fs::path(folder_template) / "library";
+  auto library = pelorin::open_project_library(root);
+  if (!library) fail(library.error());
+  for (int i = 0; i < kProjects; ++i) {
+    auto created = pelorin::create_project_in_library(root, project_graph(i), {});
+    if (!created) fail(created.error());
+  }
+  const pelorin::NativeState state{std::make_shared<pelorin::Poisonable<pelorin::ProjectLibrary>>(std::move(*library)),
+                                   std::make_shared<pelorin::Poisonable<std::optional<pelorin::ExportJob>>>(std::nullopt)};
+  pelorin::BlockingPool pool;
+  NoDialogs dialogs;
+  NoEvents events;
+  const pelorin::CommandContext context{state, pool, dialogs, events};
+  const pelorin::Dispatcher dispatcher(pelorin::command_table());
+
+  auto first = call(dispatcher, context, "list_projects");
+  if (!first) fail(first.error());
+  if (nlohmann::json::parse(*first).size() != kProjects) fail("the list does not hold every project");
+  const auto start = Clock::now();
+  for (int i = 0; i < kCalls; ++i) {
+    auto listed = call(dispatcher, context, "list_projects");
+    if (!listed) fail(listed.error());
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("%d sequential list_projects calls on %d projects: %.3f s, %.0f calls per second\n", kCalls, kProjects,
+              seconds, kCalls / seconds);
+  fs::remove_all(folder_template);
+  return 0;
+}
