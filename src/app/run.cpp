@@ -10,6 +10,7 @@
 #include "app/commands/command_table.h"
 #include "app/commands/dispatcher.h"
 #include "app/setup_app.h"
+#include "media/graph_asset_handler.h"
 #include "shell/shell.h"
 
 namespace pelorin {
@@ -62,9 +63,11 @@ void run(ShellVariant variant) {
   shell.register_dialogs();
   shell.on_close_requested(on_window_event);
   shell.on_setup([&app](Shell& ready) { return setup_app(ready, app); });
-  // The media work brings the handler; until then every media request is
-  // answered 404.
-  shell.register_media_handler(MediaHandler{});
+  // Setup manages the state before the media server starts and before the
+  // page exists, so every media request finds the library.
+  shell.register_media_handler(handle_graph_asset_request(
+      [&app] { return library_attachment_lookup(app.state.value().library); },
+      [&shell](auto work, auto on_failure) { shell.pool().spawn_blocking(std::move(work), std::move(on_failure)); }));
   // Setup manages the state before the page exists, so every call finds it.
   shell.register_command_handler(command_handler(Dispatcher(command_table()), [&app, &shell] {
     return CommandContext{app.state.value(), shell.pool(), shell.dialogs(), shell};
