@@ -2,10 +2,10 @@
 // project, resolved under the library mutex, and ended by the next opening.
 #include <gtest/gtest.h>
 
-#include <mutex>
 
 #include "../store/library_fixture.h"
 #include "media/graph_asset.h"
+#include "media/graph_asset_handler.h"
 #include "media_fixture.h"
 
 namespace pelorin {
@@ -50,18 +50,15 @@ class LibraryAssetTest : public testing::LibraryTest {
   }
 
   ProjectPayload open(const std::string& graph_id) {
-    Result<ProjectPayload> payload = load_project(library_, graph_id);
+    auto guard = shared_->lock();
+    if (!guard) throw std::runtime_error(guard.error());
+    Result<ProjectPayload> payload = load_project(**guard, graph_id);
     if (!payload) throw std::runtime_error(payload.error());
     return std::move(*payload);
   }
 
   // What the application hands in: the lookup under the library mutex.
-  AttachmentLookup lookup() {
-    return [this](std::string_view session, std::string_view token) {
-      std::lock_guard guard(mutex_);
-      return resolve_session_attachment(library_, session, token);
-    };
-  }
+  AttachmentLookup lookup() { return library_attachment_lookup(shared_); }
 
   AssetResponse request(std::string_view method, const ProjectPayload& payload, std::string_view id,
                         std::optional<std::string_view> range = std::nullopt) {
@@ -75,7 +72,8 @@ class LibraryAssetTest : public testing::LibraryTest {
     throw std::runtime_error("no attachment " + std::string(id));
   }
 
-  std::mutex mutex_;
+  std::shared_ptr<Poisonable<ProjectLibrary>> shared_ =
+      std::make_shared<Poisonable<ProjectLibrary>>(std::move(library_));
 };
 
 TEST_F(LibraryAssetTest, OpenProjectServesItsStoredFilesByTheirRecordedType) {
@@ -148,6 +146,20 @@ TEST_F(LibraryAssetTest, StoredFileThatVanishedOrBecameALinkAnswers404) {
   EXPECT_EQ(request("GET", a, "photo").status, 404u);
   EXPECT_EQ(request("GET", a, "clip").status, 404u);
   EXPECT_EQ(request("POST", a, "photo").status, 404u);
+}
+
+TEST_F(LibraryAssetTest, PoisonedLibraryAnswers404AndStaysPoisoned) {
+  const ProjectPayload a = open("A");
+  try {
+    auto guard = shared_->lock();
+    throw std::runtime_error("a command failed while holding the library");
+  } catch (const std::runtime_error&) {
+  }
+  for (const char* method : {"GET", "POST"}) {
+    const AssetResponse answer = request(method, a, "photo");
+    EXPECT_EQ(answer.status, 404u);
+    EXPECT_TRUE(answer.headers.empty());
+  }
 }
 
 }  // namespace
