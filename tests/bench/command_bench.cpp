@@ -1,6 +1,8 @@
 // Times 1,000 sequential list_projects calls through the command dispatcher
 // (one blocking-pool task each, the answer awaited before the next call) on
-// a library of 100 projects, and prints the calls per second.
+// a library of 100 projects, and prints the calls per second beside the
+// same number of list_projects_blocking calls made directly, which shows
+// what the dispatcher adds to the library's own work.
 #include <stdlib.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 
 #include "app/commands/command_table.h"
 #include "app/commands/dispatcher.h"
+#include "app/commands/library_bodies.h"
 
 namespace {
 
@@ -65,6 +68,18 @@ pelorin::Result<std::string> call(const pelorin::Dispatcher& dispatcher, const p
   return answered.get();
 }
 
+template <typename Call>
+double time_calls(const Call& one_call) {
+  const auto start = Clock::now();
+  for (int i = 0; i < kCalls; ++i) one_call();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void report(const char* how, double seconds) {
+  std::printf("%d sequential list_projects on %d projects, %s: %.3f s, %.0f calls per second\n", kCalls, kProjects,
+              how, seconds, kCalls / seconds);
+}
+
 }  // namespace
 
 int main() {
@@ -88,14 +103,14 @@ int main() {
   auto first = call(dispatcher, context, "list_projects");
   if (!first) fail(first.error());
   if (nlohmann::json::parse(*first).size() != kProjects) fail("the list does not hold every project");
-  const auto start = Clock::now();
-  for (int i = 0; i < kCalls; ++i) {
+  report("through the dispatcher", time_calls([&] {
     auto listed = call(dispatcher, context, "list_projects");
     if (!listed) fail(listed.error());
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("%d sequential list_projects calls on %d projects: %.3f s, %.0f calls per second\n", kCalls, kProjects,
-              seconds, kCalls / seconds);
+  }));
+  report("list_projects_blocking directly", time_calls([&] {
+    auto listed = pelorin::list_projects_blocking(state);
+    if (!listed) fail(listed.error());
+  }));
   fs::remove_all(folder_template);
   return 0;
 }
