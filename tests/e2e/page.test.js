@@ -33,9 +33,8 @@ test("the bridge is one frozen object and refused commands reject with the refus
         error: "This command is not permitted.",
       });
     }
-    assert.deepEqual(await settle(app, 'window.pelorinShell.invoke("list_projects")'), {
-      error: "Command is not available yet.",
-    });
+    const listed = await settle(app, 'window.pelorinShell.invoke("list_projects")');
+    assert.ok(Array.isArray(listed.value), JSON.stringify(listed));
   });
 });
 
@@ -112,10 +111,6 @@ test("a media link with download saves where the user picks and the page stays",
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     const media = await app.script("return window.pelorinShell.mediaOrigin");
     const url = `${media}/builtin/${demoImage}`;
-    if ((await fetch(url, { method: "HEAD" })).status !== 200) {
-      t.skip("the media server does not serve built-in files yet");
-      return;
-    }
     const target = join(app.folder, "saved copy.jpg");
     const click = () =>
       app.script(

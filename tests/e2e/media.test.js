@@ -1,0 +1,162 @@
+// Media in the real window: built-in files and files of an opened project
+// from the loopback media origin, played, seeked and shown.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { keepFigure, sleep, until, withApp } from "./harness.js";
+
+const demoFolder = new URL("../../demo/", import.meta.url);
+const demo = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8"));
+const demoPath = (mime) => demo.attachments.find((attachment) => attachment.mime.startsWith(mime)).path;
+
+const settle = (app, body, ...args) =>
+  app.asyncScript(
+    `const done = arguments[arguments.length - 1];
+     Promise.resolve().then(() => (${body})).then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+    ...args,
+  );
+
+// Plays the element's metadata, then seeks to the middle.
+const PLAY_AND_SEEK = `(async ([kind, url]) => {
+  const element = document.createElement(kind);
+  element.preload = "metadata";
+  element.muted = true;
+  const event = (name) => new Promise((done, fail) => {
+    element.addEventListener(name, () => done(), { once: true });
+    element.addEventListener("error", () => fail(new Error("media error " + element.error?.code)), { once: true });
+  });
+  const loaded = event("loadedmetadata");
+  element.src = url;
+  document.body.append(element);
+  await loaded;
+  const duration = element.duration;
+  const seeked = event("seeked");
+  element.currentTime = duration / 2;
+  await seeked;
+  const answer = { duration, target: duration / 2, position: element.currentTime,
+                   seekable: element.seekable.length ? element.seekable.end(0) : 0 };
+  element.remove();
+  return answer;
+})(arguments[0])`;
+
+test("the demonstration image, audio and video come from the media origin; audio and video seek", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const image = await settle(
+      app,
+      `new Promise((done, fail) => {
+         const image = new Image();
+         image.onload = () => done([image.naturalWidth, image.naturalHeight]);
+         image.onerror = () => fail(new Error("image failed"));
+         image.src = window.pelorinShell.assetUrl("builtin/" + arguments[0]);
+       })`,
+      demoPath("image/jpeg"),
+    );
+    assert.ok(image.value?.[0] > 0 && image.value?.[1] > 0, JSON.stringify(image));
+
+    const figures = [];
+    for (const [kind, mime] of [["audio", "audio/"], ["video", "video/"]]) {
+      const url = await app.script(`return window.pelorinShell.assetUrl("builtin/" + arguments[0])`, demoPath(mime));
+      const played = await settle(app, PLAY_AND_SEEK, [kind, url]);
+      assert.ok(played.value, `${kind}: ${JSON.stringify(played)}`);
+      assert.ok(played.value.duration > 0);
+      // A seek lands on the nearest key frame at or before its target.
+      assert.ok(played.value.position > 0 && played.value.position <= played.value.target + 0.5, JSON.stringify(played));
+      figures.push(`${kind} ${url.split("/").pop()}: ${JSON.stringify(played.value)}`);
+    }
+    keepFigure("media-seek.txt", figures.join("\n"));
+  });
+});
+
+// Counts, in the given rectangle of a screenshot, the white pixels of a
+// rendered page and the dark pixels of its text; the page decodes the PNG.
+const INK_IN_SCREENSHOT = `(async ([png, [left, top, width, height]]) => {
+  const image = new Image();
+  image.src = "data:image/png;base64," + png;
+  await image.decode();
+  const canvas = document.createElement("canvas");
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext("2d");
+  context.drawImage(image, 0, 0);
+  const { data } = context.getImageData(left, top, width, height);
+  let white = 0;
+  let dark = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    const light = (data[i] + data[i + 1] + data[i + 2]) / 3;
+    if (light > 250) white += 1;
+    else if (light < 100) dark += 1;
+  }
+  return { white: white / (width * height), dark };
+})(arguments[0])`;
+
+test("a demonstration PDF is rendered in a frame under its own policy", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await app.script(
+      `const frame = document.createElement("iframe");
+       frame.src = window.pelorinShell.assetUrl("builtin/" + arguments[0]);
+       Object.assign(frame.style, { position: "fixed", left: "0", top: "0", width: "800px", height: "700px",
+                                    border: "0", zIndex: "2147483647", background: "#808080" });
+       document.body.append(frame);`,
+      demoPath("application/pdf"),
+    );
+    // Below the viewer's toolbar: only a rendered page puts white paper and
+    // dark letters there.
+    const pageArea = [40, 80, 700, 560];
+    const ink = await until(
+      async () => {
+        const found = await settle(app, INK_IN_SCREENSHOT, [await app.driver.takeScreenshot(), pageArea]);
+        return found.value?.white > 0.5 && found.value?.dark > 200 ? found.value : null;
+      },
+      { timeout: 20000, interval: 500, what: "a rendered PDF page in the frame" },
+    );
+    keepFigure("media-pdf-frame.txt", JSON.stringify(ink));
+  });
+});
+
+test("an opened project's files play from its session and stop when another session opens", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const invoke = async (command, args) => {
+      const answer = await settle(app, "window.pelorinShell.invoke(arguments[0], arguments[1])", command, args);
+      assert.ok(answer.value, `${command}: ${JSON.stringify(answer)}`);
+      return answer.value;
+    };
+    const references = Object.fromEntries(demo.attachments.map((a) => [a.id, `builtin:${a.path}`]));
+    const saved = await invoke("save_project", { graph: demo, references });
+    const urls = async (payload) => {
+      const byPath = {};
+      for (const asset of payload.assets) {
+        byPath[asset.path] = await app.script(
+          "return window.pelorinShell.assetUrl(arguments[0] + '/' + encodeURIComponent(arguments[1]))",
+          payload.session,
+          asset.token,
+        );
+      }
+      return byPath;
+    };
+    const first = await urls(saved);
+    const video = demoPath("video/");
+    const pdf = demoPath("application/pdf");
+
+    const played = await settle(app, PLAY_AND_SEEK, ["video", first[video]]);
+    assert.ok(played.value?.duration > 0 && played.value.position > 0, JSON.stringify(played));
+
+    const stored = readFileSync(new URL(pdf, demoFolder));
+    const part = await fetch(first[pdf], { headers: { Range: "bytes=0-9" } });
+    assert.equal(part.status, 206);
+    assert.equal(part.headers.get("content-range"), `bytes 0-9/${stored.length}`);
+    assert.equal(part.headers.get("content-security-policy"), "default-src 'none'; style-src 'unsafe-inline'");
+    assert.deepEqual(Buffer.from(await part.arrayBuffer()), stored.subarray(0, 10));
+    assert.equal((await fetch(first[pdf], { method: "POST" })).status, 405);
+
+    // Opening the project again starts a new session: the former URLs end.
+    const reopened = await invoke("open_project", { id: demo.graph.id });
+    assert.notEqual(reopened.session, saved.session);
+    for (const method of ["GET", "HEAD", "POST"]) {
+      const stale = await fetch(first[pdf], { method });
+      assert.equal(stale.status, 404, method);
+      assert.equal((await stale.arrayBuffer()).byteLength, 0);
+    }
+    const current = await urls(reopened);
+    assert.equal((await fetch(current[pdf], { method: "HEAD" })).status, 200);
+  });
+});
