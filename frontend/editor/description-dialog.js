@@ -2,7 +2,8 @@ const isBlank = (text) => typeof text !== 'string' || text.trim() === '';
 
 // The "Read description" buttons and the dialog that shows the whole graph
 // description. Answers the updater that the header calls after each change.
-export function createDescriptionDialog(doc, getGraph, beforeOpen = () => {}) {
+export function createDescriptionDialog(getGraph, beforeOpen = () => {}) {
+  const doc = document;
   const dialog = doc.getElementById('graph-description-dialog');
   const scroll = dialog.querySelector('.graph-description-scroll');
   let opener = null;

@@ -10,6 +10,7 @@ import { createEditorAutosave } from './editor-autosave.js';
 import { createEditorState } from './editor-state.js';
 import { renderFilters } from './filters.js';
 import { renderHeader } from './header.js';
+import { loadGraph } from './load-graph.js';
 import { wirePage } from './page-events.js';
 import { wireSearch } from './sidebar.js';
 import { EDITABLE_EXPORT_NOTE, protectWindowClose, restoreLastProject } from './startup.js';
@@ -68,6 +69,7 @@ function editorOperations(editor) {
       if (full) editor.view.renderGraph();
       else editor.view.highlightGraph();
     },
+    loadGraph: (graph, files, unsaved = false) => loadGraph(editor, graph, files, unsaved),
     renderHeader: () => renderHeader(editor),
     renderFilters: () => renderFilters(editor),
     notify: (...args) => editor.view.notify(...args),
@@ -125,7 +127,7 @@ export function createEditor(doc, backend) {
   Object.assign(editor, editorOperations(editor));
   editor.view = createGraphView({ graph: newGraph(), attachments: attachmentAccess(editor), hooks: viewHooks(editor) });
   editor.state.graphView = editor.view;
-  editor.updateDescription = createDescriptionDialog(doc, () => editor.view.state.graph);
+  editor.updateDescription = createDescriptionDialog(() => editor.view.state.graph);
   editor.state.autosave = createEditorAutosave(editor);
   return editor;
 }

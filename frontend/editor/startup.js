@@ -1,5 +1,4 @@
 import { assertValidGraph } from '../model/validate.js';
-import { loadGraph } from './load-graph.js';
 
 export const RECOVERY_NOTICE_MS = 15000;
 export const EDITABLE_EXPORT_NOTE = 'Back up the last saved version in a new folder. Unsaved edits are not included.';
@@ -15,7 +14,7 @@ export async function restoreLastProject(editor) {
     const payload = await backend.restoreGraph();
     if (payload === null || state.changeCount !== noted) return;
     assertValidGraph(payload.graph);
-    loadGraph(editor, payload.graph, payload.assets);
+    editor.loadGraph(payload.graph, payload.assets);
     if (payload.recovery) editor.notify(payload.recovery, false, RECOVERY_NOTICE_MS);
   } catch (error) {
     editor.notify(`Could not restore the last saved graph: ${error.message}`, true);

@@ -2,6 +2,7 @@
 // elements that loading a graph touches, with every outside call recorded.
 import { createGraphViewState } from '../../frontend/graph-view/state.js';
 import { createEditorState } from '../../frontend/editor/editor-state.js';
+import { loadGraph } from '../../frontend/editor/load-graph.js';
 import { newGraph } from '../../frontend/model/graph.js';
 
 export function fakeEditor({ restoreGraph = async () => null } = {}) {
@@ -28,6 +29,7 @@ export function fakeEditor({ restoreGraph = async () => null } = {}) {
     renderAll: () => calls.push('renderAll'),
     notify: (...notice) => notices.push(notice),
     setBusyInert: (busy) => calls.push(['inert', busy]),
+    loadGraph: (graph, files, unsaved) => loadGraph(editor, graph, files, unsaved),
   };
   return { editor, calls, notices, elements };
 }
