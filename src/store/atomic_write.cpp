@@ -8,7 +8,6 @@
 #include "store/fd_io.h"
 #include "store/io_error.h"
 #include "store/json_text.h"
-#include "store/temp_path.h"
 #include "store/unique_fd.h"
 
 namespace pelorin {
@@ -19,23 +18,36 @@ Status sync_directory(const std::filesystem::path& folder) {
   return sync_to_disk(fd.get());
 }
 
-Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes) {
+Result<PreparedFile> prepare_file_atomic(const std::filesystem::path& target, const ContentWriter& write) {
   const std::filesystem::path folder = target.parent_path();
   if (folder.empty()) return failure("Missing parent directory.");
 
   Result<TempFile> temp = create_temp_file(folder, ".tmp");
   if (!temp) return failure(temp.error());
-  if (Status written = write_all(temp->fd.get(), bytes); !written) return written;
-  if (Status synced = sync_to_disk(temp->fd.get()); !synced) return synced;
+  if (Status written = write(temp->fd.get()); !written) return failure(written.error());
+  if (Status synced = sync_to_disk(temp->fd.get()); !synced) return failure(synced.error());
   temp->fd.reset();
+  return PreparedFile(target, std::move(temp->path));
+}
 
-  if (::rename(temp->path.path().c_str(), target.c_str()) != 0) {
+Status PreparedFile::commit() {
+  if (::rename(temp_.path().c_str(), target_.c_str()) != 0) {
     return failure("failed to persist temporary file: " + io_error_text(errno));
   }
-  temp->path.keep();
+  temp_.keep();
   // The target now holds the new content; only the rename's durability can
   // still fail, and a caller must not take the write as saved then.
-  return sync_directory(folder);
+  return sync_directory(target_.parent_path());
+}
+
+Status write_content_atomic(const std::filesystem::path& target, const ContentWriter& write) {
+  Result<PreparedFile> prepared = prepare_file_atomic(target, write);
+  if (!prepared) return failure(prepared.error());
+  return prepared->commit();
+}
+
+Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes) {
+  return write_content_atomic(target, [bytes](int fd) { return write_all(fd, bytes); });
 }
 
 Status write_json_atomic(const std::filesystem::path& target, const nlohmann::json& value) {

@@ -4,16 +4,44 @@
 // flushed, so that a reader sees the old content or the new, never a part,
 // and a write that answered success survives a power cut.
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "common/result.h"
+#include "store/temp_path.h"
 
 namespace pelorin {
 
-// On failure the temporary file is removed and the target keeps its former
-// content. A target without a parent folder: "Missing parent directory.";
-// the final move failing: "failed to persist temporary file: " + OS text.
+// A file's new content, written and flushed under a temporary name beside
+// its target, so that several large files can be made ready at once and then
+// moved into place in a chosen order. Removed unless committed.
+class PreparedFile {
+ public:
+  PreparedFile(std::filesystem::path target, TempPath temp)
+      : target_(std::move(target)), temp_(std::move(temp)) {}
+
+  // Moves the content over the target and flushes the folder; the final
+  // move failing: "failed to persist temporary file: " + OS text.
+  Status commit();
+
+ private:
+  std::filesystem::path target_;
+  TempPath temp_;
+};
+
+// Writes the content into the descriptor of the temporary file.
+using ContentWriter = std::function<Status(int fd)>;
+
+// A target without a parent folder: "Missing parent directory."; a failure
+// to write leaves no temporary file.
+Result<PreparedFile> prepare_file_atomic(const std::filesystem::path& target, const ContentWriter& write);
+
+// prepare_file_atomic then commit. On failure the temporary file is removed
+// and the target keeps its former content.
+Status write_content_atomic(const std::filesystem::path& target, const ContentWriter& write);
+
+// The bytes written as write_content_atomic writes content.
 Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes);
 
 // The value written as compact JSON (see compact_json).

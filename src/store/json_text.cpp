@@ -19,20 +19,83 @@ std::string json_error_text(const nlohmann::json::exception& error) {
   return lossy_utf8(text);
 }
 
+// nlohmann's serializer writes one character at a time; collecting them here
+// and passing them on in pieces keeps a many-megabyte document from ever being
+// one text, and is faster than letting a string grow to its full size.
+class OrderedObjectWriter::Buffer : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  explicit Buffer(Consumer consume) : consume_(std::move(consume)) {}
+
+  void write_character(char c) override {
+    pending_.push_back(c);
+    if (pending_.size() >= kPieceBytes) flush();
+  }
+
+  void write_characters(const char* text, std::size_t length) override {
+    pending_.append(text, length);
+    if (pending_.size() >= kPieceBytes) flush();
+  }
+
+  void flush() {
+    if (pending_.empty()) return;
+    consume_(pending_);
+    pending_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPieceBytes = 64 * 1024;
+  Consumer consume_;
+  std::string pending_;
+};
+
+OrderedObjectWriter::OrderedObjectWriter(Consumer consume)
+    : buffer_(std::make_shared<Buffer>(std::move(consume))) {
+  buffer_->write_character('{');
+}
+
+OrderedObjectWriter::~OrderedObjectWriter() = default;
+
+OrderedObjectWriter& OrderedObjectWriter::add(std::string_view key, const nlohmann::json& value) {
+  add_key(key);
+  // The same serializer and settings as compact_json, writing into the buffer.
+  nlohmann::detail::serializer<nlohmann::json> serializer(buffer_, ' ', nlohmann::json::error_handler_t::replace);
+  serializer.dump(value, false, false, 0);
+  return *this;
+}
+
+OrderedObjectWriter& OrderedObjectWriter::add_text(std::string_view key, std::string_view json_text) {
+  add_key(key);
+  buffer_->write_characters(json_text.data(), json_text.size());
+  return *this;
+}
+
+void OrderedObjectWriter::add_key(std::string_view key) {
+  if (!empty_) buffer_->write_character(',');
+  empty_ = false;
+  const std::string quoted = compact_json(std::string(key));
+  buffer_->write_characters(quoted.data(), quoted.size());
+  buffer_->write_character(':');
+}
+
+void OrderedObjectWriter::finish() {
+  buffer_->write_character('}');
+  buffer_->flush();
+}
+
+OrderedObjectText::OrderedObjectText() : writer_([this](std::string_view piece) { text_ += piece; }) {}
+
 OrderedObjectText& OrderedObjectText::add(std::string_view key, const nlohmann::json& value) {
-  return add_text(key, compact_json(value));
+  writer_.add(key, value);
+  return *this;
 }
 
 OrderedObjectText& OrderedObjectText::add_text(std::string_view key, std::string_view json_text) {
-  if (text_.size() > 1) text_ += ',';
-  text_ += compact_json(std::string(key));
-  text_ += ':';
-  text_ += json_text;
+  writer_.add_text(key, json_text);
   return *this;
 }
 
 std::string OrderedObjectText::finish() {
-  text_ += '}';
+  writer_.finish();
   return std::move(text_);
 }
 

@@ -2,10 +2,14 @@
 // the first revision of a new one.
 #include <future>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "store/atomic_write.h"
 #include "store/graph_fields.h"
 #include "store/project_library.h"
+#include "store/record.h"
 #include "store/resolve_inside.h"
 #include "store/session_assets.h"
 #include "validation/validate_graph.h"
@@ -61,20 +65,51 @@ Result<ReferencedFiles> check_session_save(const ProjectLibrary& library, const 
   return referenced;
 }
 
-// previous.json first: should the second write fail, both files hold the
-// session's record, which stays as it was, so the same save can be repeated.
-Result<ProjectPayload> write_next_revision(ProjectSession& session, Record next, std::string next_text,
+// Freeing a graph of a few hundred thousand values takes tens of
+// milliseconds that the saving caller need not wait for; the thread frees it
+// as it ends.
+void release_in_background(Record former) {
+  try {
+    std::thread([former = std::move(former)] {}).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the record has been freed here instead, and the
+    // save itself has succeeded.
+  }
+}
+
+// The record's file streamed beside its target on a thread of its own; the
+// serialiser writes through a small buffer, so such a thread touches no new
+// memory.
+std::future<Result<PreparedFile>> prepare_record_file(const fs::path& target, const Record& record) {
+  return std::async(std::launch::async, [target, &record] {
+    return prepare_file_atomic(target, [&record](int fd) { return write_record_text(fd, record); });
+  });
+}
+
+// Once the checks have passed, validation and the writing of both records
+// run at once: each only reads the graphs, and nothing replaces a file
+// before validation has passed. The answer's copy of the graph is made here
+// meanwhile, where freed memory is at hand to take it. previous.json moves
+// into place first, while current.json may still be flushing: should the
+// second file fail, both hold the session's record, which stays as it was,
+// so the same save can be repeated.
+Result<ProjectPayload> write_next_revision(ProjectSession& session, Record& next,
+                                           std::future<std::optional<std::string>>& validation,
                                            std::vector<AssetRecord> assets) {
-  if (session.record_text.empty()) session.record_text = record_to_json_text(session.record);
-  if (Status kept = write_file_atomic(session.project_folder / "previous.json", session.record_text); !kept) {
-    return failure(kept.error());
+  std::future<Result<PreparedFile>> previous =
+      prepare_record_file(session.project_folder / "previous.json", session.record);
+  std::future<Result<PreparedFile>> current = prepare_record_file(session.project_folder / "current.json", next);
+  nlohmann::json answer_graph = next.graph;
+
+  if (std::optional<std::string> invalid = validation.get()) return failure(*invalid);
+  for (std::future<Result<PreparedFile>>* file : {&previous, &current}) {
+    Result<PreparedFile> prepared = file->get();
+    if (!prepared) return failure(prepared.error());
+    if (Status moved = prepared->commit(); !moved) return failure(moved.error());
   }
-  if (Status written = write_file_atomic(session.project_folder / "current.json", next_text); !written) {
-    return failure(written.error());
-  }
-  session.record = std::move(next);
-  session.record_text = std::move(next_text);
-  return ProjectPayload{session.record.graph, session.record.revision, session.id, std::move(assets),
+
+  release_in_background(std::exchange(session.record, std::move(next)));
+  return ProjectPayload{std::move(answer_graph), session.record.revision, session.id, std::move(assets),
                         std::nullopt};
 }
 
@@ -82,21 +117,17 @@ Result<ProjectPayload> save_into_session(ProjectLibrary& library, nlohmann::json
                                          const AttachmentReferences& references, const std::string& session_id,
                                          std::optional<std::uint64_t> revision) {
   Record next{0, std::move(graph), {}};
-  // Validating and writing the next record's text only read the graph, so
-  // the two run at once; nothing is written before validation has passed.
+  // Validation only reads the graph, so it runs beside the checks and writes.
   std::future<std::optional<std::string>> validation =
       std::async(std::launch::async, [&next] { return validate_graph(next.graph); });
   Result<ReferencedFiles> referenced = check_session_save(library, next.graph, references, session_id, revision);
-  std::string next_text;
-  if (referenced) {
-    next.revision = library.session->record.revision + 1;
-    next.files = std::move(referenced->files);
-    next_text = record_to_json_text(next);
+  if (!referenced) {
+    if (std::optional<std::string> invalid = validation.get()) return failure(*invalid);
+    return failure(referenced.error());
   }
-  if (std::optional<std::string> invalid = validation.get()) return failure(*invalid);
-  if (!referenced) return failure(referenced.error());
-  return write_next_revision(*library.session, std::move(next), std::move(next_text),
-                             std::move(referenced->assets));
+  next.revision = library.session->record.revision + 1;
+  next.files = std::move(referenced->files);
+  return write_next_revision(*library.session, next, validation, std::move(referenced->assets));
 }
 
 }  // namespace

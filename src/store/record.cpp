@@ -1,6 +1,7 @@
 #include "store/record.h"
 
 #include "store/atomic_write.h"
+#include "store/fd_io.h"
 #include "store/json_text.h"
 
 namespace pelorin {
@@ -51,14 +52,29 @@ Result<Record> record_from_object(const json& object) {
   return record_from_parts(object["revision"], object["graph"], object["files"]);
 }
 
-}  // namespace
-
-std::string record_to_json_text(const Record& record) {
-  return OrderedObjectText()
+void write_record(const Record& record, const OrderedObjectWriter::Consumer& consume) {
+  OrderedObjectWriter(consume)
       .add("revision", record.revision)
       .add("graph", record.graph)
       .add("files", record.files)
       .finish();
+}
+
+}  // namespace
+
+std::string record_to_json_text(const Record& record) {
+  std::string text;
+  write_record(record, [&text](std::string_view piece) { text += piece; });
+  return text;
+}
+
+Status write_record_text(int fd, const Record& record) {
+  // The first failure is the answer; the pieces after it are not written.
+  Status written = success();
+  write_record(record, [&](std::string_view piece) {
+    if (written) written = write_all(fd, piece);
+  });
+  return written;
 }
 
 Result<Record> record_from_json(const json& value) {
@@ -71,7 +87,7 @@ Result<Record> record_from_json(const json& value) {
 }
 
 Status write_record_atomic(const std::filesystem::path& target, const Record& record) {
-  return write_file_atomic(target, record_to_json_text(record));
+  return write_content_atomic(target, [&record](int fd) { return write_record_text(fd, record); });
 }
 
 }  // namespace pelorin

@@ -2,11 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
-
+#include "file_size_limit.h"
 #include "temp_folder.h"
 
 namespace pelorin {
@@ -14,6 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::IsEmpty;
+using testing::FileSizeLimit;
 using testing::read_text;
 using testing::temp_file_names;
 using testing::TempFolder;
@@ -56,25 +55,6 @@ TEST(WriteJsonAtomicTest, FailedMoveKeepsTheTargetAndRemovesTheTemporaryFile) {
   EXPECT_THAT(temp_file_names(folder.path()), IsEmpty());
 }
 
-// Makes writes beyond `bytes` fail with EFBIG for the life of the object.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, saved_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_handler_)(int) = nullptr;
-};
-
 TEST(WriteFileAtomicTest, FailedWriteKeepsTheFormerContentAndRemovesTheTemporaryFile) {
   TempFolder folder;
   const fs::path target = folder / "current.json";
@@ -103,6 +83,37 @@ TEST(WriteFileAtomicTest, UnwritableFolderFailsAtTheTemporaryFile) {
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), "Permission denied (os error 13)");
   EXPECT_EQ(read_text(target), "former");
+}
+
+TEST(PreparedFileTest, TargetChangesOnlyWhenCommittedAndAnUncommittedFileLeavesNothing) {
+  TempFolder folder;
+  const fs::path target = folder / "previous.json";
+  write_text(target, "former");
+  const ContentWriter write_new = [](int fd) {
+    return ::write(fd, "new", 3) == 3 ? success() : failure("short write");
+  };
+  {
+    Result<PreparedFile> abandoned = prepare_file_atomic(target, write_new);
+    ASSERT_TRUE(abandoned) << abandoned.error();
+    EXPECT_EQ(read_text(target), "former");
+  }
+  EXPECT_THAT(temp_file_names(folder.path()), IsEmpty());
+
+  Result<PreparedFile> prepared = prepare_file_atomic(target, write_new);
+  ASSERT_TRUE(prepared) << prepared.error();
+  ASSERT_TRUE(prepared->commit());
+  EXPECT_EQ(read_text(target), "new");
+  EXPECT_THAT(temp_file_names(folder.path()), IsEmpty());
+}
+
+TEST(PreparedFileTest, FailureOfTheWriterIsTheAnswerAndLeavesNoTemporaryFile) {
+  TempFolder folder;
+  const Result<PreparedFile> prepared =
+      prepare_file_atomic(folder / "current.json", [](int) { return Status(failure("disk gone")); });
+  ASSERT_FALSE(prepared);
+  EXPECT_EQ(prepared.error(), "disk gone");
+  EXPECT_THAT(temp_file_names(folder.path()), IsEmpty());
+  EXPECT_FALSE(fs::exists(folder / "current.json"));
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "store/json_read.h"
+#include "store/json_text.h"
 #include "temp_folder.h"
 
 namespace pelorin {
 namespace {
 
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 const Record kRecord{7, {{"graph", {{"id", "g"}}}, {"attachments", json::array()}},
@@ -81,6 +84,60 @@ TEST(RecordTest, LargestRevisionSurvivesAWriteAndRead) {
   EXPECT_EQ(back->graph, record.graph);
   EXPECT_EQ(back->files, record.files);
   EXPECT_EQ(testing::read_text(folder / "current.json"), record_to_json_text(record));
+}
+
+// A graph of a few hundred kilobytes whose escapes, multi-byte characters
+// and invalid bytes fall on every offset, so that some straddle the points
+// where the text is handed on in pieces.
+json straddling_graph() {
+  json nodes = json::array();
+  std::string notes;
+  for (int i = 0; i < 3000; ++i) {
+    notes += "caf\xC3\xA9 \"q\" \\ \n\x01 \xF0\x9F\x93\x8E \xff";
+    nodes.push_back({{"id", "n" + std::to_string(i)},
+                     {"notes", notes.substr(notes.size() > 90 ? notes.size() - 90 : 0)},
+                     {"x", i * 0.1},
+                     {"n", -i},
+                     {"big", UINT64_MAX - static_cast<std::uint64_t>(i)},
+                     {"empty", {{"a", json::array()}, {"o", json::object()}, {"z", nullptr}}}});
+  }
+  return {{"graph", {{"id", "g"}, {"title", notes}}}, {"nodes", nodes}};
+}
+
+// The record as it was formerly built whole: each value written by itself
+// and joined.
+std::string joined_record_text(const Record& record) {
+  return "{\"revision\":" + std::to_string(record.revision) + ",\"graph\":" + compact_json(record.graph) +
+         ",\"files\":" + compact_json(record.files) + "}";
+}
+
+TEST(RecordTest, StreamedRecordHasTheBytesOfTheJoinedText) {
+  const Record record{UINT64_MAX, straddling_graph(), {{"\xC3\xA9", "objects/1"}, {"a\"b", "objects/2"}}};
+  const std::string expected = joined_record_text(record);
+  ASSERT_GT(expected.size(), 4u * 64 * 1024);
+
+  EXPECT_EQ(record_to_json_text(record), expected);
+  testing::TempFolder folder;
+  ASSERT_TRUE(write_record_atomic(folder / "current.json", record));
+  EXPECT_EQ(testing::read_text(folder / "current.json"), expected);
+}
+
+TEST(RecordTest, FailedStreamKeepsTheFormerFile) {
+  testing::TempFolder folder;
+  const fs::path target = folder / "current.json";
+  testing::write_text(target, "former");
+  const Record record{2, straddling_graph(), {}};
+
+  Status written = success();
+  {
+    // Past the first piece, so that the failure comes in the middle.
+    testing::FileSizeLimit limit(100 * 1024);
+    written = write_record_atomic(target, record);
+  }
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), "File too large (os error 27)");
+  EXPECT_EQ(testing::read_text(target), "former");
+  EXPECT_TRUE(testing::temp_file_names(folder.path()).empty());
 }
 
 }  // namespace
