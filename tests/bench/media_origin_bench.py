@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Times the loopback media origin against nginx serving the same file.
+
+2,000 sequential 1 MiB range requests to each server over loopback, on one
+kept connection per server, the servers taking turns request by request so
+that all see the same machine. nginx runs in the foreground with its own
+configuration on free loopback ports, never as a service: once with
+sendfile, as Debian configures it, and once without, which like the media
+origin reads each window into memory before sending it. Not a test: it
+prints the figures and the ratios of the median latencies.
+
+    python3 tests/bench/media_origin_bench.py [build folder]
+"""
+import http.client
+import os
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+WINDOW = 1_048_576
+WINDOWS = 64
+REQUESTS = 2000
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+NGINX_CONF = """daemon off;
+worker_processes 1;
+pid {folder}/nginx.pid;
+error_log {folder}/error.log;
+events {{ worker_connections 64; }}
+http {{
+  access_log off;
+  sendfile on;
+  keepalive_requests 100000;
+  client_body_temp_path {folder}/body;
+  proxy_temp_path {folder}/proxy;
+  fastcgi_temp_path {folder}/fastcgi;
+  uwsgi_temp_path {folder}/uwsgi;
+  scgi_temp_path {folder}/scgi;
+  types {{ video/mp4 mp4; }}
+  server {{
+    listen 127.0.0.1:{port};
+    root {folder}/www;
+  }}
+  server {{
+    listen 127.0.0.1:{copying_port};
+    root {folder}/www;
+    sendfile off;
+  }}
+}}
+"""
+
+
+def patterned_file(path):
+    with open(path, "wb") as out:
+        for window in range(WINDOWS):
+            out.write(bytes((i + window) % 251 for i in range(256)) * (WINDOW // 256))
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def wait_for_port(port, process):
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            raise RuntimeError(f"the server ended with status {process.returncode}")
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+            return
+        except OSError:
+            time.sleep(0.05)
+    raise RuntimeError(f"nothing listens on port {port}")
+
+
+class Client:
+    """One kept connection; each request's latency up to the body's last byte."""
+
+    def __init__(self, name, port, path, expected):
+        self.name = name
+        self.path = path
+        self.expected = expected
+        self.connection = http.client.HTTPConnection("127.0.0.1", port)
+        self.latencies = []
+
+    def fetch(self, window, keep):
+        start = window * WINDOW
+        headers = {"Range": f"bytes={start}-{start + WINDOW - 1}"}
+        begin = time.perf_counter()
+        self.connection.request("GET", self.path, headers=headers)
+        response = self.connection.getresponse()
+        body = response.read()
+        took = time.perf_counter() - begin
+        if response.status != 206 or len(body) != WINDOW:
+            raise RuntimeError(f"{self.name}: {response.status} with {len(body)} bytes for {headers['Range']}")
+        if not keep and body != self.expected[start:start + WINDOW]:
+            raise RuntimeError(f"{self.name}: wrong bytes for {headers['Range']}")
+        if keep:
+            self.latencies.append(took * 1e6)
+
+
+def summary(client):
+    ordered = sorted(client.latencies)
+    def at(fraction):
+        return ordered[int(fraction * (len(ordered) - 1))]
+    return (f"{client.name:>18}: median {statistics.median(ordered):8.1f} us, p90 {at(0.9):8.1f} us, "
+            f"p99 {at(0.99):8.1f} us, min {ordered[0]:8.1f} us")
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPOSITORY, "build"))
+    host_program = os.path.join(build, "tests", "media", "media_origin_host")
+    nginx = shutil.which("nginx") or "/usr/sbin/nginx"
+    folder = tempfile.mkdtemp(prefix="pelorin-media-origin-bench-")
+    processes = []
+    try:
+        os.chmod(folder, 0o755)  # nginx's worker may run as another user
+        os.makedirs(os.path.join(folder, "www"))
+        media = os.path.join(folder, "www", "media.mp4")
+        patterned_file(media)
+        with open(media, "rb") as stored:
+            expected = stored.read()
+
+        port, copying_port = free_port(), free_port()
+        with open(os.path.join(folder, "nginx.conf"), "w") as conf:
+            conf.write(NGINX_CONF.format(folder=folder, port=port, copying_port=copying_port))
+        nginx_process = subprocess.Popen([nginx, "-p", folder, "-c", os.path.join(folder, "nginx.conf"),
+                                          "-e", os.path.join(folder, "error.log")],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        processes.append(nginx_process)
+        wait_for_port(port, nginx_process)
+        wait_for_port(copying_port, nginx_process)
+
+        host = subprocess.Popen([host_program, media, "video/mp4"], stdout=subprocess.PIPE, text=True)
+        processes.append(host)
+        url = host.stdout.readline().strip()
+        origin, _, path = url.removeprefix("http://").partition("/")
+        ours = Client("media origin", int(origin.split(":")[1]), "/" + path, expected)
+        clients = [ours, Client("nginx", port, "/media.mp4", expected),
+                   Client("nginx, no sendfile", copying_port, "/media.mp4", expected)]
+
+        # The first pass checks every window's bytes and warms the page cache.
+        for window in range(WINDOWS):
+            for client in clients:
+                client.fetch(window, keep=False)
+        for request in range(REQUESTS):
+            for client in clients:
+                client.fetch(request % WINDOWS, keep=True)
+
+        print(f"{REQUESTS} sequential 1 MiB range requests of a {WINDOWS} MiB file per server, taking turns")
+        for client in clients:
+            print(summary(client))
+        for other in clients[1:]:
+            ratio = statistics.median(ours.latencies) / statistics.median(other.latencies)
+            print(f"ratio of median latencies, media origin / {other.name}: {ratio:.2f} (target <= 1.5)")
+    finally:
+        for process in processes:
+            process.terminate()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
