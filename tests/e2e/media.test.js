@@ -39,19 +39,22 @@ const PLAY_AND_SEEK = `(async ([kind, url]) => {
   return answer;
 })(arguments[0])`;
 
-test("the demonstration image, audio and video come from the media origin; audio and video seek", async (t) => {
+test("the demonstration image, audio and video come from the media origin, the image also from the scheme; audio and video seek", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
-    const image = await settle(
-      app,
-      `new Promise((done, fail) => {
-         const image = new Image();
-         image.onload = () => done([image.naturalWidth, image.naturalHeight]);
-         image.onerror = () => fail(new Error("image failed"));
-         image.src = window.pelorinShell.assetUrl("builtin/" + arguments[0]);
-       })`,
-      demoPath("image/jpeg"),
-    );
-    assert.ok(image.value?.[0] > 0 && image.value?.[1] > 0, JSON.stringify(image));
+    // The media origin, and the graph-asset scheme that answers the same.
+    for (const origin of [await app.script("return window.pelorinShell.mediaOrigin"), "graph-asset://localhost"]) {
+      const image = await settle(
+        app,
+        `new Promise((done, fail) => {
+           const image = new Image();
+           image.onload = () => done([image.naturalWidth, image.naturalHeight]);
+           image.onerror = () => fail(new Error("image failed"));
+           image.src = arguments[0];
+         })`,
+        `${origin}/builtin/${demoPath("image/jpeg")}`,
+      );
+      assert.ok(image.value?.[0] > 0 && image.value?.[1] > 0, `${origin}: ${JSON.stringify(image)}`);
+    }
 
     const figures = [];
     for (const [kind, mime] of [["audio", "audio/"], ["video", "video/"]]) {
