@@ -41,7 +41,7 @@ function randomSource(seed) {
   };
 }
 
-export function generatedGraph() {
+function generatedGraph() {
   const random = randomSource(2026);
   const nodeTypes = [
     { id: 'person', label: 'Person', color: '#80c6df', shape: 'circle' },
