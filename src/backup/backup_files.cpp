@@ -52,7 +52,7 @@ Result<CopiedAttachment> copy_into_backup(const ListedAttachment& attachment,
     if (Status written = write_all(copy->get(), chunk); !written) return written;
     digest.update(chunk);
     return on_chunk(chunk);
-  });
+  }, copy_limit(attachment.size));
   if (!count) return failure(count.error());
   if (*count != attachment.size) return failure("Attachment changed during backup: " + attachment.path);
   if (Status synced = sync_to_disk(copy->get()); !synced) return failure(synced.error());

@@ -54,7 +54,7 @@ Status copy_attachment_entry(StoredZipWriter& zip, const ListedAttachment& attac
         progress.completed += chunk.size();
         emit_presentation_progress(events, progress);
         return success();
-      });
+      }, copy_limit(attachment.size));
   if (!copied) return failure(copied.error());
   if (*copied != attachment.size) return failure("Attachment changed during export: " + entry_name);
   return zip.end_file();

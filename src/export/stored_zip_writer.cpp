@@ -151,16 +151,23 @@ Status StoredZipWriter::end_file() {
 }
 
 std::string StoredZipWriter::central_header(const Entry& entry) const {
+  // A central ZIP64 field always carries both sizes, with both 32-bit size
+  // fields pointing to it. Info-ZIP's unzip keeps the sizes of the entry it
+  // read before and takes a size of exactly 0xFFFFFFFF as the marker: after
+  // a file of exactly that size it misreads an offset-only field of a later
+  // entry as a size and refuses the archive.
+  const bool offset64 = entry.offset >= kMax32;
+  const bool sizes64 = entry.zip64 || offset64;
   std::vector<std::uint64_t> zip64_values;
-  if (entry.zip64) zip64_values = {entry.size, entry.size};
-  if (entry.offset >= kMax32) zip64_values.push_back(entry.offset);
+  if (sizes64) zip64_values = {entry.size, entry.size};
+  if (offset64) zip64_values.push_back(entry.offset);
   const std::string extra = zip64_extra(zip64_values);
 
   std::string header;
   put32(header, kCentralHeaderSignature);
   put16(header, kMadeByUnix);
   put16(header, version_needed(entry.zip64));
-  put_common_fields(header, entry.crc, entry.zip64 ? kMax32 : entry.size);
+  put_common_fields(header, entry.crc, sizes64 ? kMax32 : entry.size);
   put16(header, entry.name.size());
   put16(header, extra.size());
   put16(header, 0);  // comment length

@@ -7,7 +7,7 @@
 // MS-DOS time 1980-01-01 00:00:00 and its name flagged as UTF-8. A file
 // entry uses the ZIP64 extensions exactly when its size exceeds
 // kMaxPlainEntrySize; the central directory and the end records use them only
-// where a field would not fit.
+// where a field would not fit (see central_header for one exception).
 #include <cstdint>
 #include <string>
 #include <string_view>
