@@ -1,4 +1,5 @@
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,16 @@ constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 [[noreturn]] void fatal(const std::string& text, int status = 1) {
   std::fprintf(stderr, "%s\n", text.c_str());
   std::exit(status);
+}
+
+// Command bodies may still run on the blocking pool when the window is gone.
+// Running exit handlers under them would tear down libraries they are using
+// (a crash at exit), so the process ends without them. Nothing is lost:
+// every write of state is atomic, and a write that had not finished was never
+// reported as saved.
+[[noreturn]] void end_process(int status) {
+  std::fflush(nullptr);
+  _exit(status);
 }
 
 struct ContextBuild {
@@ -78,7 +89,7 @@ void run(ShellVariant variant) {
   }
   auto status = shell.run(on_run_event);
   if (!status) fatal(std::string(kProductName) + " could not start: " + status.error());
-  std::exit(*status);
+  end_process(*status);
 }
 
 }  // namespace pelorin
