@@ -2,6 +2,7 @@
 
 #include "app/commands/cancel_export.h"
 #include "app/commands/command_answers.h"
+#include "app/commands/export_commands.h"
 #include "app/commands/import_project_body.h"
 #include "app/commands/library_bodies.h"
 #include "app/commands/open_project_body.h"
@@ -89,6 +90,22 @@ Result<CommandWork> decode_read_transcript(CommandArgs& args) {
   });
 }
 
+Result<CommandWork> decode_export_editable(CommandArgs& args) {
+  auto decoded = decode_export_editable_args(args);
+  if (!decoded) return Error{decoded.error()};
+  return CommandWork([args = std::move(*decoded)](const CommandContext& context) {
+    return export_editable_task(context, args);
+  });
+}
+
+Result<CommandWork> decode_export_presentation(CommandArgs& args) {
+  auto decoded = decode_export_presentation_args(args);
+  if (!decoded) return Error{decoded.error()};
+  return CommandWork([args = std::move(*decoded)](const CommandContext& context) {
+    return export_presentation_task(context, args);
+  });
+}
+
 Result<CommandWork> decode_cancel_export(CommandArgs& args) {
   auto job = args.string("job");
   if (!job) return Error{job.error()};
@@ -109,6 +126,8 @@ std::vector<Command> command_table() {
       {"save_project", decode_save_project},
       {"pick_attachments", decode_pick_attachments},
       {"read_transcript", decode_read_transcript},
+      {"export_editable", decode_export_editable},
+      {"export_presentation", decode_export_presentation},
       {"cancel_export", decode_cancel_export, /*answers_inline=*/true},
   };
 }
