@@ -15,6 +15,7 @@
 #include "app/commands/command_table.h"
 #include "app/commands/dispatcher.h"
 #include "app/commands/library_bodies.h"
+#include "app/commands/managed_state.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ int main() {
     auto created = pelorin::create_project_in_library(root, project_graph(i), {});
     if (!created) fail(created.error());
   }
-  const pelorin::NativeState state{std::make_shared<pelorin::Poisonable<pelorin::ProjectLibrary>>(std::move(*library)),
-                                   std::make_shared<pelorin::Poisonable<std::optional<pelorin::ExportJob>>>(std::nullopt)};
+  const pelorin::NativeState state = pelorin::managed_state(std::move(*library));
   pelorin::BlockingPool pool;
   NoDialogs dialogs;
   NoEvents events;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/commands/command_table.h"
+#include "app/commands/managed_state.h"
 #include "library_fixture.h"
 
 namespace pelorin::testing {
@@ -14,8 +15,7 @@ namespace {
 NativeState open_state(const std::filesystem::path& root) {
   Result<ProjectLibrary> library = open_project_library(root);
   if (!library) throw std::runtime_error(library.error());
-  return NativeState{std::make_shared<Poisonable<ProjectLibrary>>(std::move(*library)),
-                     std::make_shared<Poisonable<std::optional<ExportJob>>>(std::nullopt)};
+  return managed_state(std::move(*library));
 }
 
 template <typename T>

@@ -10,6 +10,7 @@
 
 #include "app/commands/command_table.h"
 #include "app/commands/dispatcher.h"
+#include "app/commands/managed_state.h"
 #include "runner_output.h"
 #include "scripted_dialogs.h"
 #include "store/json_text.h"
@@ -138,8 +139,7 @@ CallLine parse_call(std::string line) {
 NativeState open_state(const std::filesystem::path& root) {
   auto library = open_project_library(root);
   if (!library) usage_error(library.error());
-  return NativeState{std::make_shared<Poisonable<ProjectLibrary>>(std::move(*library)),
-                     std::make_shared<Poisonable<std::optional<ExportJob>>>(std::nullopt)};
+  return managed_state(std::move(*library));
 }
 
 int run(int argc, char** argv) {

@@ -1,0 +1,9 @@
+#pragma once
+// The application state around an opened library, with an empty export slot.
+#include "app/native_state.h"
+
+namespace pelorin {
+
+NativeState managed_state(ProjectLibrary library);
+
+}  // namespace pelorin
