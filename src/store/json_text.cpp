@@ -32,6 +32,12 @@ class OrderedObjectWriter::Buffer : public nlohmann::detail::output_adapter_prot
   }
 
   void write_characters(const char* text, std::size_t length) override {
+    if (length >= kPieceBytes) {
+      // A text that fills a piece by itself is passed on as it is.
+      flush();
+      consume_(std::string_view(text, length));
+      return;
+    }
     pending_.append(text, length);
     if (pending_.size() >= kPieceBytes) flush();
   }

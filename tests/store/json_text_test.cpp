@@ -42,6 +42,15 @@ TEST(OrderedObjectTextTest, KeepsTheOrderOfAddition) {
   EXPECT_EQ(object.finish(), "{\"z\":1,\"a\":\"x\",\"m\":[true]}");
 }
 
+TEST(OrderedObjectTextTest, ValuesAndTextsLargerThanAPieceComeThroughWhole) {
+  const std::string long_text = "\"" + std::string(200 * 1024, 'x') + "\"";
+  const json long_value = json::array({std::string(150 * 1024, 'y'), "\xC3\xA9\n"});
+  OrderedObjectText object;
+  object.add("a", 1).add_text("long", long_text).add("value", long_value).add_text("b", "2");
+  EXPECT_EQ(object.finish(),
+            "{\"a\":1,\"long\":" + long_text + ",\"value\":" + compact_json(long_value) + ",\"b\":2}");
+}
+
 TEST(IoErrorTextTest, SystemTextWithTheErrorNumber) {
   EXPECT_EQ(io_error_text(ENOENT), "No such file or directory (os error 2)");
   EXPECT_EQ(io_error_text(std::make_error_code(std::errc::is_a_directory)),
