@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -101,7 +102,11 @@ OpenProject open_benchmark_project(pelorin::ProjectLibrary& library, const json&
   return {std::move(saved), std::move(references)};
 }
 
+// Each measurement starts after a pause, so that work left running by the
+// one before it (a save frees the former graph on a thread of its own) is
+// never counted in it.
 double milliseconds_of(const std::function<void()>& work) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto start = Clock::now();
   work();
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
