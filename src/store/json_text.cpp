@@ -19,8 +19,9 @@ std::string json_error_text(const nlohmann::json::exception& error) {
   return lossy_utf8(text);
 }
 
-// nlohmann's serializer writes one character at a time; collecting them here
-// and passing them on in pieces keeps a many-megabyte document from ever being
+// nlohmann's serializer (the one dump uses, fed through the library's own
+// output protocol) writes one character at a time; collecting them here and
+// passing them on in pieces keeps a many-megabyte document from ever being
 // one text, and is faster than letting a string grow to its full size.
 class OrderedObjectWriter::Buffer : public nlohmann::detail::output_adapter_protocol<char> {
  public:

@@ -88,8 +88,9 @@ std::future<Result<PreparedFile>> prepare_record_file(const fs::path& target, co
 
 // Once the checks have passed, validation and the writing of both records
 // run at once: each only reads the graphs, and nothing replaces a file
-// before validation has passed. The answer's copy of the graph is made here
-// meanwhile, where freed memory is at hand to take it. previous.json moves
+// before validation has passed. The answer's copy of the graph is made on
+// this thread meanwhile: its heap holds what earlier saves freed, where a
+// new thread would fault in fresh pages for every node. previous.json moves
 // into place first, while current.json may still be flushing: should the
 // second file fail, both hold the session's record, which stays as it was,
 // so the same save can be repeated. One flush of the folder then makes both
