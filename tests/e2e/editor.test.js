@@ -107,6 +107,27 @@ test("the sidebar filters and searches the nodes, the description opens in full,
       [first.id, [first.id]],
     );
 
+    // A click on a link's line selects it: its click target is never painted
+    // but still takes the pointer.
+    const onEdge = await app.script(`for (const edge of document.querySelectorAll("#graph-viewport .graph-edge")) {
+        const line = edge.querySelector(".line");
+        const [x1, y1, x2, y2] = ["x1", "y1", "x2", "y2"].map((name) => line[name].baseVal.value);
+        const matrix = line.getScreenCTM();
+        for (const t of [0.35, 0.45, 0.55, 0.65]) {
+          const point = new DOMPoint(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t).matrixTransform(matrix);
+          if (document.elementFromPoint(point.x, point.y)?.closest(".graph-edge") === edge) {
+            return { id: edge.dataset.id, x: Math.round(point.x), y: Math.round(point.y) };
+          }
+        }
+      }
+      return null;`);
+    assert.ok(onEdge, "a link with a free stretch of line");
+    await app.driver.actions({ async: true }).move({ x: onEdge.x, y: onEdge.y }).click().perform();
+    assert.deepEqual(
+      await app.script('return [...document.querySelectorAll("#graph-viewport .graph-edge.selected")].map((edge) => edge.dataset.id)'),
+      [onEdge.id],
+    );
+
     // Collapsed, the sidebar takes no focus; Ctrl+K brings it back to the search box.
     await click(app, ".sidebar-toggle");
     assert.deepEqual(
