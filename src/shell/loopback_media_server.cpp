@@ -41,10 +41,10 @@ void send_response(SoupServerMessage* message, MediaResponse&& response) {
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   soup_message_headers_remove(headers, "Date");
   for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  // libsoup would turn a 200 into a 206 of its own for a Range header the
+  // handler chose to ignore; the handler has read the header already.
+  soup_message_headers_remove(soup_server_message_get_request_headers(message), "Range");
   SoupMessageBody* body = soup_server_message_get_response_body(message);
-  // Without the accumulated body libsoup cannot turn a 200 into a 206 of
-  // its own for a Range header the handler chose to ignore.
-  soup_message_body_set_accumulate(body, FALSE);
   if (!response.body.empty()) {
     GBytes* bytes = take_bytes(std::move(response.body));
     soup_message_body_append_bytes(body, bytes);

@@ -189,6 +189,18 @@ TEST_F(LoopbackServerTest, AnswersAreTheHandlersOwnWithHeadersInOrder) {
   for (const Case& c : cases) expect_same_as_handler(c.method, session_path(c.token), c.range);
 }
 
+TEST_F(LoopbackServerTest, WholeAnswerStandsWhenTheFirstRangeIsIgnored) {
+  // Only the first Range counts, and this one is ignored; libsoup would
+  // read the last as a range of its own and rewrite the 200 into a 206.
+  const AssetResponse expected = files_.fetch("photo", "bytes=0-9\x80");
+  ASSERT_EQ(expected.status, 200u);
+  const HttpAnswer answer = fetch("GET", session_path("photo"),
+                                  {"--header", "Range: bytes=0-9\x80", "--header", "Range: bytes=0-9"});
+  EXPECT_EQ(answer.status, 200u);
+  EXPECT_EQ(without_transport(answer.headers, expected.headers), expected.headers);
+  EXPECT_TRUE(answer.body == body_bytes(expected.body));
+}
+
 TEST_F(LoopbackServerTest, RefusalsAreBareStatuses) {
   const std::string closed = "/0d6bd7c1-5a43-4f4e-9d3e-5cf1f0a3c111/photo";
   for (const std::string& path : {closed, session_path("unknown"), session_path("photo") + "/", std::string("/x")}) {
