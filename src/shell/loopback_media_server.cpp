@@ -55,9 +55,22 @@ void send_response(SoupServerMessage* message, MediaResponse&& response) {
   g_object_unref(message);
 }
 
+// Exactly one Host, and it names this server: a second Host could name
+// another site to whoever reads that one.
+bool addressed_to(const HeaderList& headers, const std::string& own_host) {
+  int hosts = 0;
+  bool own = false;
+  for (const auto& [name, value] : headers) {
+    if (g_ascii_strcasecmp(name.c_str(), "Host") != 0) continue;
+    ++hosts;
+    own = value == own_host;
+  }
+  return hosts == 1 && own;
+}
+
 void handle_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
   const auto* impl = static_cast<LoopbackMediaServer::Impl*>(data);
-  const char* host = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Host");
+  HeaderList headers = request_headers(message);
   soup_server_message_pause(message);
   g_object_ref(message);
   MediaResponder responder(
@@ -67,10 +80,9 @@ void handle_request(SoupServer*, SoupServerMessage* message, const char* path, G
         });
       },
       MediaResponse{});
-  if (!host || impl->host != host || !*impl->handler) return;  // the responder answers 404
+  if (!addressed_to(headers, impl->host) || !*impl->handler) return;  // the responder answers 404
   try {
-    (*impl->handler)(MediaRequest{soup_server_message_get_method(message), path, request_headers(message)},
-                     responder);
+    (*impl->handler)(MediaRequest{soup_server_message_get_method(message), path, std::move(headers)}, responder);
   } catch (const std::exception&) {
     // A failing handler's responder answers a bare 404, as every refusal is.
   }

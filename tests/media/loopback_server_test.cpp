@@ -4,12 +4,17 @@
 // for header, with nothing added but Connection and framing.
 #include "shell/loopback_media_server.h"
 
+#include <arpa/inet.h>
 #include <glib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -100,21 +105,50 @@ class LoopbackServerTest : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    std::atomic<bool> done = false;
     int wait_status = -1;
-    std::thread client([&] {
+    while_serving([&] {
       GError* error = nullptr;
       if (!g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
                         &wait_status, &error)) {
         ADD_FAILURE() << error->message;
         g_error_free(error);
       }
+    });
+    return g_spawn_check_wait_status(wait_status, nullptr) ? 0 : wait_status;
+  }
+
+  // Runs `client` on a thread of its own while this thread turns the main
+  // loop that the server and the answers run on.
+  static void while_serving(const std::function<void()>& client) {
+    std::atomic<bool> done = false;
+    std::thread thread([&] {
+      client();
       done = true;
       g_main_context_wakeup(nullptr);
     });
     while (!done) g_main_context_iteration(nullptr, TRUE);
-    client.join();
-    return g_spawn_check_wait_status(wait_status, nullptr) ? 0 : wait_status;
+    thread.join();
+  }
+
+  // The status line of the answer to `request`, sent as it stands: for what
+  // curl will not send.
+  std::string raw_status_line(const std::string& request) {
+    const int port = std::stoi(server_->origin().substr(server_->origin().rfind(':') + 1));
+    std::string answer;
+    while_serving([&] {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<std::uint16_t>(port));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        for (ssize_t count; (count = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, count);
+      }
+      ::close(fd);
+    });
+    return answer.substr(0, answer.find("\r\n"));
   }
 
   // One request; `extra` are further curl options (a Range or Host header).
@@ -244,6 +278,13 @@ TEST_F(LoopbackServerTest, OnlyItsOwnHostIsServed) {
     EXPECT_EQ(without_transport(answer.headers, {}), AssetHeaders{});
     EXPECT_EQ(answer.body, "");
   }
+  // libsoup keeps both of two Host headers: either order is refused.
+  const std::string own = "Host: 127.0.0.1:" + port + "\r\n";
+  const std::string request = "GET " + session_path("photo") + " HTTP/1.1\r\n";
+  const std::string end = "Connection: close\r\n\r\n";
+  EXPECT_EQ(raw_status_line(request + own + end), "HTTP/1.1 200 OK");
+  EXPECT_EQ(raw_status_line(request + own + "Host: example.com\r\n" + end), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(raw_status_line(request + "Host: example.com\r\n" + own + end), "HTTP/1.1 404 Not Found");
   // A Host that makes no URL is refused by libsoup before the handler runs.
   const HttpAnswer unparsable = fetch("GET", session_path("photo"), {"--header", "Host: 127.0.0.1:" + port + "."});
   EXPECT_EQ(unparsable.status, 400u);
