@@ -1,9 +1,10 @@
 // What the page can reach: the bridge, its commands, and where it may go.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readFileSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { sleep, until, withApp } from "./harness.js";
+import { pageSettled, readProjectRecord } from "./editor-page.js";
 
 const demoFolder = new URL("../../demo/", import.meta.url);
 const demoImage = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8")).attachments.find((attachment) =>
@@ -62,15 +63,53 @@ test("events reach the page's listeners in order until they stop listening", asy
   });
 });
 
-test("a message to the shell without the bridge's secret is refused", async (t) => {
+// Every file under `folder` with its bytes and modification time.
+function tree(folder) {
+  return readdirSync(folder, { recursive: true, withFileTypes: true })
+    .map((entry) => join(entry.parentPath ?? entry.path, entry.name))
+    .sort()
+    .map((path) => {
+      const stat = statSync(path);
+      return [path, stat.isFile() ? readFileSync(path, "base64") : "folder", stat.mtimeMs];
+    });
+}
+
+test("a message to the shell without the bridge's secret is refused and changes nothing on disk", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
-    const forged = await settle(
+    await pageSettled(app);
+    const library = dirname(app.libraryLock);
+    const before = tree(library);
+    const graph = readProjectRecord(app, "current.json").graph;
+    const writes = [
+      { kind: "invoke", name: "save_project", args: { graph } },
+      { kind: "invoke", name: "delete_project", args: { id: graph.graph.id } },
+      { kind: "invoke", name: "destroy", args: {} },
+    ];
+    // A frame has the message handler but not the bridge, so not its secret.
+    const fromFrame = await settle(
       app,
-      `window.webkit.messageHandlers.pelorinShell.postMessage(
-         JSON.stringify({ kind: "invoke", name: "destroy", args: {} }))`,
+      `new Promise((done) => {
+         const frame = document.createElement("iframe");
+         frame.onload = () => {
+           const handler = frame.contentWindow.webkit.messageHandlers.pelorinShell;
+           done(Promise.all(${JSON.stringify(writes)}.map((message) => handler.postMessage(JSON.stringify(message)))));
+         };
+         document.body.append(frame);
+       })`,
     );
-    assert.deepEqual(forged, { value: "0This command is not permitted." });
+    const guesses = writes.flatMap((message) => [message, { ...message, secret: "0".repeat(64) }, { ...message, secret: "" }]);
+    const guessed = await settle(
+      app,
+      `Promise.all(${JSON.stringify(guesses)}.map((message) =>
+         window.webkit.messageHandlers.pelorinShell.postMessage(JSON.stringify(message))))`,
+    );
+    assert.deepEqual(fromFrame, { value: writes.map(() => "0This command is not permitted.") });
+    assert.deepEqual(guessed, { value: guesses.map(() => "0This command is not permitted.") });
+    await sleep(300);
+    assert.deepEqual(tree(library), before);
     assert.equal(app.windowCount(), 1);
+    const listed = await settle(app, 'window.pelorinShell.invoke("list_projects")');
+    assert.deepEqual(listed.value.map((project) => project.id), [graph.graph.id]);
   });
 });
 
