@@ -9,6 +9,7 @@ namespace pelorin {
 struct LoopbackMediaServer::Impl {
   SoupServer* server = nullptr;
   const MediaHandler* handler = nullptr;
+  int port = 0;
   std::string host;  // "127.0.0.1:<port>", the only Host admitted
 };
 
@@ -56,16 +57,19 @@ void send_response(SoupServerMessage* message, MediaResponse&& response) {
 }
 
 // Exactly one Host, and it names this server: a second Host could name
-// another site to whoever reads that one.
-bool addressed_to(const HeaderList& headers, const std::string& own_host) {
+// another site to whoever reads that one. A request target in absolute form
+// must name this server too, since it overrides the Host.
+bool addressed_to(SoupServerMessage* message, const HeaderList& headers, const LoopbackMediaServer::Impl& server) {
   int hosts = 0;
   bool own = false;
   for (const auto& [name, value] : headers) {
     if (g_ascii_strcasecmp(name.c_str(), "Host") != 0) continue;
     ++hosts;
-    own = value == own_host;
+    own = value == server.host;
   }
-  return hosts == 1 && own;
+  GUri* target = soup_server_message_get_uri(message);
+  return hosts == 1 && own && g_strcmp0(g_uri_get_host(target), "127.0.0.1") == 0 &&
+         g_uri_get_port(target) == server.port;
 }
 
 void handle_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
@@ -80,7 +84,7 @@ void handle_request(SoupServer*, SoupServerMessage* message, const char* path, G
         });
       },
       MediaResponse{});
-  if (!addressed_to(headers, impl->host) || !*impl->handler) return;  // the responder answers 404
+  if (!addressed_to(message, headers, *impl) || !*impl->handler) return;  // the responder answers 404
   try {
     (*impl->handler)(MediaRequest{soup_server_message_get_method(message), path, std::move(headers)}, responder);
   } catch (const std::exception&) {
@@ -121,6 +125,7 @@ Result<std::unique_ptr<LoopbackMediaServer>> LoopbackMediaServer::start(const Me
     g_object_unref(impl->server);
     return Error{port.error()};
   }
+  impl->port = *port;
   impl->host = "127.0.0.1:" + std::to_string(*port);
   soup_server_add_handler(impl->server, nullptr, handle_request, impl.get(), nullptr);
   std::unique_ptr<LoopbackMediaServer> server(new LoopbackMediaServer(std::move(impl)));

@@ -285,6 +285,11 @@ TEST_F(LoopbackServerTest, OnlyItsOwnHostIsServed) {
   EXPECT_EQ(raw_status_line(request + own + end), "HTTP/1.1 200 OK");
   EXPECT_EQ(raw_status_line(request + own + "Host: example.com\r\n" + end), "HTTP/1.1 404 Not Found");
   EXPECT_EQ(raw_status_line(request + "Host: example.com\r\n" + own + end), "HTTP/1.1 404 Not Found");
+  // A target in absolute form names the host in place of the Host header.
+  const std::string absolute = "GET http://example.com" + session_path("photo") + " HTTP/1.1\r\n";
+  EXPECT_EQ(raw_status_line(absolute + own + end), "HTTP/1.1 404 Not Found");
+  const std::string absolute_own = "GET " + url(session_path("photo")) + " HTTP/1.1\r\n";
+  EXPECT_EQ(raw_status_line(absolute_own + own + end), "HTTP/1.1 200 OK");
   // A Host that makes no URL is refused by libsoup before the handler runs.
   const HttpAnswer unparsable = fetch("GET", session_path("photo"), {"--header", "Host: 127.0.0.1:" + port + "."});
   EXPECT_EQ(unparsable.status, 400u);
