@@ -17,7 +17,7 @@ using testing::CommandsTest;
 using testing::error_of;
 
 TEST_F(CommandsTest, NamesMatchWholeAndCaseSensitively) {
-  for (const char* name : {"List_projects", "list_projects ", "list", "export_editable", ""}) {
+  for (const char* name : {"List_projects", "list_projects ", "list", "cancel-export", ""}) {
     EXPECT_EQ(error_of(call(name, "{}")), "not handled: " + std::string(name));
   }
   EXPECT_EQ(call_ok("list_projects", nlohmann::json::object()), nlohmann::json::array());

@@ -1,6 +1,8 @@
 // The command runner: the application's dispatcher and command bodies on a
 // library root, driven line by line from standard input, with scripted
 // dialogs. The protocol is described in the README's testing section.
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -142,7 +144,7 @@ NativeState open_state(const std::filesystem::path& root) {
   return managed_state(std::move(*library));
 }
 
-int run(int argc, char** argv) {
+[[noreturn]] void run(int argc, char** argv) {
   Options options = parse_options(argc, argv);
   RunnerOutput output;
   ScriptedDialogs dialogs(std::move(options.answers), output);
@@ -173,11 +175,14 @@ int run(int argc, char** argv) {
   }
   dialogs.release_all();
   calls.wait_all();
-  return 0;
+  // A pool task may still be unwinding after its answer; ending without
+  // exit handlers keeps it from meeting torn-down objects.
+  std::fflush(stdout);
+  _exit(0);
 }
 
 }  // namespace
 
 }  // namespace pelorin::runner
 
-int main(int argc, char** argv) { return pelorin::runner::run(argc, argv); }
+int main(int argc, char** argv) { pelorin::runner::run(argc, argv); }
