@@ -55,8 +55,13 @@ Result<CopiedAttachment> copy_into_backup(const ListedAttachment& attachment,
   }, copy_limit(attachment.size));
   if (!count) return failure(count.error());
   if (*count != attachment.size) return failure("Attachment changed during backup: " + attachment.path);
-  if (Status synced = sync_to_disk(copy->get()); !synced) return failure(synced.error());
   return CopiedAttachment{attachment.path, *count, digest.finish()};
+}
+
+Status flush_backup_copy(const CopiedAttachment& copied, const std::filesystem::path& backup_folder) {
+  UniqueFd fd(::open((backup_folder / copied.path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return failure(io_error_text(errno));
+  return sync_to_disk(fd.get());
 }
 
 Status verify_backup_copy(const CopiedAttachment& copied, const std::filesystem::path& backup_folder,

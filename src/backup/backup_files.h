@@ -27,11 +27,15 @@ Status write_new_file(const std::filesystem::path& target, std::string_view byte
 // Copies the attachment to its document path inside `backup_folder`,
 // creating its folders; the target is created new, never through a link.
 // `on_chunk` sees every chunk after it was written. A count other than the
-// listed size answers "Attachment changed during backup: {path}". The copy is
-// flushed to stable storage.
+// listed size answers "Attachment changed during backup: {path}". The copy
+// is not flushed yet: see flush_backup_copy.
 Result<CopiedAttachment> copy_into_backup(const ListedAttachment& attachment,
                                           const std::filesystem::path& backup_folder, CopyBuffer& buffer,
                                           const std::atomic<bool>& cancel, const ChunkHandler& on_chunk);
+
+// Flushes a finished copy to stable storage. Done once every file has been
+// copied, so the disk writes one file while the next is copied and hashed.
+Status flush_backup_copy(const CopiedAttachment& copied, const std::filesystem::path& backup_folder);
 
 // Reads the copy back: a regular file inside the backup folder (the messages
 // of resolve_inside otherwise) with the kept size and digest, otherwise

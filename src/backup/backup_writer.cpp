@@ -92,6 +92,9 @@ Result<std::vector<CopiedAttachment>> copy_all(const std::vector<ListedAttachmen
     events.copied_file(attachment.path);
     copied.push_back(std::move(*copy));
   }
+  for (const CopiedAttachment& copy : copied) {
+    if (Status flushed = flush_backup_copy(copy, folder); !flushed) return failure(flushed.error());
+  }
   return copied;
 }
 

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <climits>
 #include <functional>
 #include <string_view>
 #include <vector>
