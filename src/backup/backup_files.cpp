@@ -21,14 +21,14 @@ Result<UniqueFd> create_new_file(const std::filesystem::path& target) {
   return fd;
 }
 
+}  // namespace
+
 Status create_folders(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return failure(io_error_text(error));
   return success();
 }
-
-}  // namespace
 
 Status write_new_file(const std::filesystem::path& target, std::string_view bytes) {
   Result<UniqueFd> fd = create_new_file(target);

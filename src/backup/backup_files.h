@@ -20,6 +20,9 @@ struct CopiedAttachment {
   Sha256Digest digest{};  // of the bytes written
 };
 
+// Creates `folder` with every missing level above it.
+Status create_folders(const std::filesystem::path& folder);
+
 // Creates a new file for `bytes` (never an existing file, never through a
 // link), writes them and flushes it to stable storage.
 Status write_new_file(const std::filesystem::path& target, std::string_view bytes);

@@ -71,13 +71,6 @@ Result<fs::path> canonical_folder(const fs::path& folder) {
   return canonical;
 }
 
-Status create_assets_folder(const fs::path& backup_folder) {
-  std::error_code error;
-  fs::create_directories(backup_folder / "assets", error);
-  if (error) return failure(io_error_text(error));
-  return success();
-}
-
 Result<std::vector<CopiedAttachment>> copy_all(const std::vector<ListedAttachment>& listed, const fs::path& folder,
                                                CopyBuffer& buffer, const std::atomic<bool>& cancel,
                                                BackupEvents& events) {
@@ -147,7 +140,7 @@ Result<fs::path> write_editable_backup(const fs::path& chosen_folder, const Expo
   Result<TempPath> folder = create_temp_dir(*chosen, backup_folder_prefix(snapshot.graph));
   if (!folder) return failure(error_at_path(folder.error(), *chosen));
   const fs::path& backup = folder->path();
-  if (Status created = create_assets_folder(backup); !created) return failure(created.error());
+  if (Status created = create_folders(backup / "assets"); !created) return failure(created.error());
 
   const std::string graph_text = compact_json(snapshot.graph);
   Result<std::vector<ListedAttachment>> listed = list_snapshot_attachments(snapshot);
