@@ -1,6 +1,7 @@
 #include "app/setup_app.h"
 
 #include "app/app_folders.h"
+#include "app/commands/managed_state.h"
 #include "app/navigation_guard.h"
 #include "app/window_fit.h"
 #include "shell/shell.h"
@@ -8,11 +9,6 @@
 namespace pelorin {
 
 namespace {
-
-NativeState manage_state(ProjectLibrary library) {
-  return NativeState{std::make_shared<Poisonable<ProjectLibrary>>(std::move(library)),
-                     std::make_shared<Poisonable<std::optional<ExportJob>>>(std::nullopt)};
-}
 
 MainWindowSpec main_window_spec(const WindowEntry& entry, App& app, const AppFolders& folders,
                                 const std::string& media_origin) {
@@ -37,7 +33,7 @@ Status setup_app(Shell& shell, App& app) {
   if (!folders) return Error{folders.error()};
   auto library = open_project_library(folders->library_root);
   if (!library) return Error{library.error()};
-  app.state = manage_state(std::move(*library));
+  app.state = managed_state(std::move(*library));
 
   auto media_origin = shell.start_media_server();
   if (!media_origin) return Error{media_origin.error()};

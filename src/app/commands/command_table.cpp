@@ -1,6 +1,5 @@
 #include "app/commands/command_table.h"
 
-#include "app/commands/cancel_export.h"
 #include "app/commands/command_answers.h"
 #include "app/commands/export_commands.h"
 #include "app/commands/import_project_body.h"
@@ -8,6 +7,7 @@
 #include "app/commands/open_project_body.h"
 #include "app/commands/pickers.h"
 #include "app/commands/transcript_body.h"
+#include "export/export_slot.h"
 #include "store/json_text.h"
 
 namespace pelorin {
@@ -110,7 +110,7 @@ Result<CommandWork> decode_cancel_export(CommandArgs& args) {
   auto job = args.string("job");
   if (!job) return Error{job.error()};
   return CommandWork([job = std::move(*job)](const CommandContext& context) {
-    return null_answer(cancel_export(context.state, job));
+    return null_answer(cancel_export_job(*context.state.export_job, job));
   });
 }
 
