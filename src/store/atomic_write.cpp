@@ -30,16 +30,11 @@ Result<PreparedFile> prepare_file_atomic(const std::filesystem::path& target, co
   return PreparedFile(target, std::move(temp->path));
 }
 
-Status PreparedFile::move_into_place() {
+Status PreparedFile::commit() {
   if (::rename(temp_.path().c_str(), target_.c_str()) != 0) {
     return failure("failed to persist temporary file: " + io_error_text(errno));
   }
   temp_.keep();
-  return success();
-}
-
-Status PreparedFile::commit() {
-  if (Status moved = move_into_place(); !moved) return moved;
   // The target now holds the new content; only the rename's durability can
   // still fail, and a caller must not take the write as saved then.
   return sync_directory(target_.parent_path());

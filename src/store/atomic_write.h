@@ -21,12 +21,8 @@ class PreparedFile {
   PreparedFile(std::filesystem::path target, TempPath temp)
       : target_(std::move(target)), temp_(std::move(temp)) {}
 
-  // Moves the content over the target: "failed to persist temporary file: "
-  // + OS text when that fails. The move is durable only once the folder has
-  // been flushed (sync_directory), which may then cover several moves.
-  Status move_into_place();
-
-  // move_into_place, then the folder flushed.
+  // Moves the content over the target and flushes the folder; the final
+  // move failing: "failed to persist temporary file: " + OS text.
   Status commit();
 
  private:

@@ -93,8 +93,7 @@ std::future<Result<PreparedFile>> prepare_record_file(const fs::path& target, co
 // new thread would fault in fresh pages for every node. previous.json moves
 // into place first, while current.json may still be flushing: should the
 // second file fail, both hold the session's record, which stays as it was,
-// so the same save can be repeated. One flush of the folder then makes both
-// moves durable.
+// so the same save can be repeated.
 Result<ProjectPayload> write_next_revision(ProjectSession& session, Record& next,
                                            std::future<std::optional<std::string>>& validation,
                                            std::vector<AssetRecord> assets) {
@@ -107,9 +106,8 @@ Result<ProjectPayload> write_next_revision(ProjectSession& session, Record& next
   for (std::future<Result<PreparedFile>>* file : {&previous, &current}) {
     Result<PreparedFile> prepared = file->get();
     if (!prepared) return failure(prepared.error());
-    if (Status moved = prepared->move_into_place(); !moved) return failure(moved.error());
+    if (Status moved = prepared->commit(); !moved) return failure(moved.error());
   }
-  if (Status synced = sync_directory(session.project_folder); !synced) return failure(synced.error());
 
   release_in_background(std::exchange(session.record, std::move(next)));
   return ProjectPayload{std::move(answer_graph), session.record.revision, session.id, std::move(assets),
