@@ -50,7 +50,7 @@ class OrderedObjectText {
   OrderedObjectText();
   OrderedObjectText& add(std::string_view key, const nlohmann::json& value);
   OrderedObjectText& add_text(std::string_view key, std::string_view json_text);
-  // Closes the object and hands its text over; the writer is empty afterwards.
+  // Closes the object and hands its text over; nothing may be added after.
   std::string finish();
 
  private:
