@@ -38,9 +38,6 @@ struct ProjectSession {
   std::filesystem::path project_folder;
   Record record;
   std::map<std::string, ManagedAttachment> tokens;
-  // record_to_json_text(record) once a save has written it, which the next
-  // save writes again as previous.json; empty until then.
-  std::string record_text;
 };
 
 struct ProjectLibrary {
