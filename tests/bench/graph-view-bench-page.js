@@ -3,28 +3,27 @@
 // links into the 2D view, and measures the time to the first drawing and
 // the frames of a scripted zoom and pan.
 import { createGraphView } from '../../frontend/graph-view/graph-view.js';
+import { seedSimNodes } from '../../frontend/graph-view/seeding.js';
+import { forceSimulation2D } from '../../frontend/graph-view/simulation.js';
+import sharedStyle from '../../frontend/style/shared.css';
 
 const NODE_COUNT = 2000;
 const LINK_COUNT = 4000;
 const SCRIPTED_FRAMES = 60;
+const WARM_UP_TICKS = 90;
+const COLLIDE_RADIUS = 59;
+const SVG_NS = 'http://www.w3.org/2000/svg';
 
-// The rules of the page's style sheet that decide what the drawing costs.
-const BENCH_STYLE = `
+// The page's own drawing rules, so that the figures follow the style sheet;
+// the benchmark adds only what makes the host fill the window.
+const BENCH_LAYOUT = `
   html, body { margin: 0; height: 100%; }
-  #graph-host { position: fixed; inset: 0; overflow: hidden; background: #f0f8fc; }
-  #graph-svg { width: 100%; height: 100%; display: block; }
-  .graph-background { fill: transparent; }
-  .graph-edge .line { stroke-width: 1.7; opacity: .65; }
-  .graph-edge .hit { stroke: transparent; stroke-width: 18; }
-  .graph-edge .edge-label { display: none; font-size: 10px; }
-  .graph-node .halo { fill: none; stroke-width: 2; opacity: 0; }
-  .graph-node text { font: 650 12px sans-serif; fill: #23465d; stroke: #f4fafe; stroke-width: 4px; paint-order: stroke; }
-  [hidden] { display: none !important; }
+  #graph-host { position: fixed; inset: 0; }
 `;
 
 const BENCH_MARKUP = `
-  <div id="graph-host">
-    <svg id="graph-svg"><rect class="graph-background" width="100%" height="100%"></rect><g id="graph-viewport"></g></svg>
+  <div id="graph-host" class="graph-host">
+    <svg id="graph-svg" class="graph-svg"><rect class="graph-background" width="100%" height="100%"></rect><g id="graph-viewport"></g></svg>
     <div id="graph-3d" hidden></div><div id="graph-3d-labels" hidden></div>
     <section id="graph-preview" hidden></section>
     <div class="viewer-layer"><dialog id="preview-dialog"><div id="preview-content"></div></dialog></div>
@@ -71,10 +70,14 @@ function generatedGraph() {
   };
 }
 
-function installPage() {
+function styleSheet(rules) {
   const sheet = new CSSStyleSheet();
-  sheet.replaceSync(BENCH_STYLE);
-  document.adoptedStyleSheets = [sheet];
+  sheet.replaceSync(rules);
+  return sheet;
+}
+
+function installPage() {
+  document.adoptedStyleSheets = [styleSheet(sharedStyle), styleSheet(BENCH_LAYOUT)];
   document.body.innerHTML = BENCH_MARKUP;
 }
 
@@ -116,6 +119,25 @@ async function scriptedZoomAndPan(view) {
   };
 }
 
+// The floor of this machine: the same graph's circles and lines, bare, at
+// the positions the view has drawn.
+function bareDrawing(simNodes, edges) {
+  const group = document.createElementNS(SVG_NS, 'g');
+  const byId = new Map(simNodes.map((node) => [node.id, node]));
+  const bare = (tag, attributes) => {
+    const element = document.createElementNS(SVG_NS, tag);
+    for (const [name, value] of Object.entries(attributes)) element.setAttribute(name, value);
+    group.append(element);
+  };
+  for (const edge of edges) {
+    const source = byId.get(edge.sourceId);
+    const target = byId.get(edge.targetId);
+    bare('line', { x1: source.x, y1: source.y, x2: target.x, y2: target.y, stroke: '#81b4d3', 'stroke-width': 1.7 });
+  }
+  for (const node of simNodes) bare('circle', { cx: node.x, cy: node.y, r: 15, fill: '#80c6df' });
+  return group;
+}
+
 let view = null;
 
 // The phases run as separate calls, so that a slow machine still reports
@@ -128,10 +150,12 @@ window.graphViewBench = {
     const started = performance.now();
     view = createGraphView({ graph, attachments: { url: () => null, transcript: () => Promise.reject(new Error('none')) }, hooks: {} });
     view.renderGraph();
+    const renderedMs = performance.now() - started;
     await nextFrame();
     await nextFrame();
     return {
       firstDrawingMs: performance.now() - started,
+      renderedMs,
       nodes: document.querySelectorAll('#graph-viewport .graph-node').length,
       links: document.querySelectorAll('#graph-viewport .graph-edge').length,
     };
@@ -146,5 +170,28 @@ window.graphViewBench = {
     view.state.draw2DPositions();
     await nextFrame();
     return simulation.alpha();
+  },
+  // The scripted zoom and pan with the view's items taken out: over an
+  // empty viewport (what repainting the window costs) and over the bare
+  // drawing. Hiding the items is not enough: items that are present but not
+  // displayed still cost most of a frame.
+  async floor() {
+    const viewport = document.getElementById('graph-viewport');
+    const items = [...viewport.children];
+    viewport.replaceChildren();
+    const blank = await scriptedZoomAndPan(view);
+    viewport.append(bareDrawing(view.state.simNodes, view.state.graph.edges));
+    const bare = await scriptedZoomAndPan(view);
+    viewport.replaceChildren(...items);
+    return { blank, bare };
+  },
+  // The warm-up alone, on a fresh copy of the graph: what the simulation
+  // costs of the first drawing.
+  async warmUp() {
+    const graph = generatedGraph();
+    const simulation = forceSimulation2D(seedSimNodes(graph.nodes, new Map()), graph.edges, COLLIDE_RADIUS).stop();
+    const started = performance.now();
+    simulation.tick(WARM_UP_TICKS);
+    return { ticks: WARM_UP_TICKS, ms: performance.now() - started };
   },
 };

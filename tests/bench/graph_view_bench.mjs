@@ -1,7 +1,9 @@
 // Benchmark of the 2D graph view in the real window (run by hand, not a
 // timed test): 2,000 nodes and 4,000 links, time to the first drawing and
 // the mean frame time of a scripted zoom and pan, while the simulation
-// settles and after it has come to rest. Targets: 1.5 s and 33 ms.
+// settles and after it has come to rest. Targets: 1.5 s and 33 ms. For
+// scale it also times the warm-up ticks alone and the same zoom and pan over
+// an empty viewport and over bare circles and lines (the machine's floor).
 //
 //   PELORIN_BUILD_DIR=build-<you> node tests/bench/graph_view_bench.mjs
 //
@@ -18,6 +20,7 @@ async function benchBundle() {
   const result = await build({
     entryPoints: [fileURLToPath(new URL('graph-view-bench-page.js', import.meta.url))],
     bundle: true, format: 'iife', target: 'es2022', minify: true, write: false, logLevel: 'warning',
+    loader: { '.css': 'text' },
   });
   return result.outputFiles[0].text;
 }
@@ -60,9 +63,15 @@ try {
   const loaded = await phase('load');
   say(`drawn: ${loaded.nodes} nodes, ${loaded.links} links`);
   say(`time to first drawing: ${loaded.firstDrawingMs.toFixed(0)} ms (target ${FIRST_DRAWING_TARGET_MS} ms, ${verdict(loaded.firstDrawingMs, FIRST_DRAWING_TARGET_MS)})`);
+  say(`of which renderGraph (items and warm-up) ${loaded.renderedMs.toFixed(0)} ms, styling, layout and painting ${(loaded.firstDrawingMs - loaded.renderedMs).toFixed(0)} ms`);
   say(`zoom and pan while the simulation settles: ${frames(await phase('zoomAndPan'))}`);
   await phase('settle');
   say(`zoom and pan at rest: ${frames(await phase('zoomAndPan'))}`);
+  const warmUp = await phase('warmUp');
+  say(`of the first drawing, ${warmUp.ticks} warm-up ticks alone: ${warmUp.ms.toFixed(0)} ms`);
+  const floor = await phase('floor');
+  say(`floor, empty viewport: ${frames(floor.blank)}`);
+  say(`floor, bare ${loaded.nodes} circles and ${loaded.links} lines: ${frames(floor.bare)}`);
   await app.screenshot('drawing');
   keepFigure('graph-view-bench.txt', lines.join('\n'));
 } finally {
