@@ -108,7 +108,13 @@ test("the sidebar filters and searches the nodes, the description opens in full,
     );
 
     // A click on a link's line selects it: its click target is never painted
-    // but still takes the pointer.
+    // but still takes the pointer. The line must have stopped moving first.
+    await until(async () => {
+      const positions = () => app.script('return [...document.querySelectorAll("#graph-viewport .graph-node")].map((node) => node.getAttribute("transform")).join()');
+      const before = await positions();
+      await new Promise((done) => setTimeout(done, 300));
+      return before === (await positions());
+    }, { timeout: 20000, what: "the drawing to come to rest" });
     const onEdge = await app.script(`for (const edge of document.querySelectorAll("#graph-viewport .graph-edge")) {
         const line = edge.querySelector(".line");
         const [x1, y1, x2, y2] = ["x1", "y1", "x2", "y2"].map((name) => line[name].baseVal.value);
