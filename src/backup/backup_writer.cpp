@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,10 +86,19 @@ Result<std::vector<CopiedAttachment>> copy_all(const std::vector<ListedAttachmen
     events.copied_file(attachment.path);
     copied.push_back(std::move(*copy));
   }
-  for (const CopiedAttachment& copy : copied) {
-    if (Status flushed = flush_backup_copy(copy, folder); !flushed) return failure(flushed.error());
-  }
   return copied;
+}
+
+// The copies reach the disk while they are verified: verification reads
+// them back from memory, so the two overlap instead of adding up. Everything
+// is on disk before graph.json makes the backup count.
+std::future<Status> flush_all_in_background(const std::vector<CopiedAttachment>& copied, const fs::path& folder) {
+  return std::async(std::launch::async, [&copied, folder] {
+    for (const CopiedAttachment& copy : copied) {
+      if (Status flushed = flush_backup_copy(copy, folder); !flushed) return flushed;
+    }
+    return success();
+  });
 }
 
 Status verify_all(const std::vector<CopiedAttachment>& copied, const fs::path& folder, CopyBuffer& buffer,
@@ -153,6 +163,8 @@ Result<fs::path> write_editable_backup(const fs::path& chosen_folder, const Expo
   progress.preparing();
   Result<std::vector<CopiedAttachment>> copied = copy_all(*listed, backup, buffer, cancel, progress);
   if (!copied) return failure(copied.error());
+  // Waited for on every path out, before the unfinished folder is removed.
+  std::future<Status> flushed = flush_all_in_background(*copied, backup);
   if (Status written = write_new_file(backup / kPendingGraphName, graph_text); !written) {
     return failure(written.error());
   }
@@ -161,6 +173,7 @@ Result<fs::path> write_editable_backup(const fs::path& chosen_folder, const Expo
   if (Status verified = verify_all(*copied, backup, buffer, cancel, progress); !verified) {
     return failure(verified.error());
   }
+  if (Status done = flushed.get(); !done) return failure(done.error());
   if (Status verified = verify_pending_graph(backup / kPendingGraphName, snapshot.graph); !verified) {
     return failure(verified.error());
   }
