@@ -6,35 +6,18 @@
 
 #include "store/fd_io.h"
 #include "store/io_error.h"
+#include "store/new_file.h"
 #include "store/regular_file.h"
 #include "store/resolve_inside.h"
 #include "store/unique_fd.h"
 
 namespace pelorin {
-namespace {
-
-Result<UniqueFd> create_new_file(const std::filesystem::path& target) {
-  // Created new and never through a link, so nothing planted in the chosen
-  // folder can redirect the write.
-  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!fd.valid()) return failure(io_error_text(errno));
-  return fd;
-}
-
-}  // namespace
 
 Status create_folders(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return failure(io_error_text(error));
   return success();
-}
-
-Status write_new_file(const std::filesystem::path& target, std::string_view bytes) {
-  Result<UniqueFd> fd = create_new_file(target);
-  if (!fd) return failure(fd.error());
-  if (Status written = write_all(fd->get(), bytes); !written) return written;
-  return sync_to_disk(fd->get());
 }
 
 Result<CopiedAttachment> copy_into_backup(const ListedAttachment& attachment,

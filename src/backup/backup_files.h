@@ -23,10 +23,6 @@ struct CopiedAttachment {
 // Creates `folder` with every missing level above it.
 Status create_folders(const std::filesystem::path& folder);
 
-// Creates a new file for `bytes` (never an existing file, never through a
-// link), writes them and flushes it to stable storage.
-Status write_new_file(const std::filesystem::path& target, std::string_view bytes);
-
 // Copies the attachment to its document path inside `backup_folder`,
 // creating its folders; the target is created new, never through a link.
 // `on_chunk` sees every chunk after it was written. A count other than the

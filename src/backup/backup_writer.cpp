@@ -19,6 +19,7 @@
 #include "store/json_equal.h"
 #include "store/json_read.h"
 #include "store/json_text.h"
+#include "store/new_file.h"
 #include "store/temp_path.h"
 #include "validation/validate_graph.h"
 

@@ -1,13 +1,10 @@
 #include "store/copy_file.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 #include "store/fd_io.h"
-#include "store/io_error.h"
+#include "store/new_file.h"
 #include "store/regular_file.h"
 #include "store/unique_fd.h"
 
@@ -39,14 +36,13 @@ Result<std::uint64_t> copy_file_verified(const std::filesystem::path& source,
                                          const std::filesystem::path& target) {
   Result<OpenRegularFile> input = open_regular_file(source);
   if (!input) return failure(input.error());
-  UniqueFd output(
-      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!output.valid()) return failure(io_error_text(errno));
+  Result<UniqueFd> output = create_new_file(target);
+  if (!output) return failure(output.error());
 
-  Result<std::uint64_t> copied = copy_at_most(input->fd.get(), output.get(), input->size + 1);
+  Result<std::uint64_t> copied = copy_at_most(input->fd.get(), output->get(), input->size + 1);
   if (!copied) return copied;
   if (*copied != input->size) return failure("Source changed while being copied. Import again.");
-  if (Status synced = sync_to_disk(output.get()); !synced) return failure(synced.error());
+  if (Status synced = sync_to_disk(output->get()); !synced) return failure(synced.error());
   return copied;
 }
 

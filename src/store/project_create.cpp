@@ -1,5 +1,4 @@
 // Creating a project for a graph that has none yet, from built-in media.
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include "store/fd_io.h"
 #include "store/graph_fields.h"
 #include "store/io_error.h"
+#include "store/new_file.h"
 #include "store/path_query.h"
 #include "store/project_dir.h"
 #include "store/project_library.h"
@@ -22,14 +22,6 @@ namespace pelorin {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Creates `path`, which must not exist, holding `bytes`, flushed.
-Status write_new_file(const fs::path& path, std::string_view bytes) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!fd.valid()) return failure(io_error_text(errno));
-  if (Status written = write_all(fd.get(), bytes); !written) return written;
-  return sync_to_disk(fd.get());
-}
 
 // Stores the built-in file of every attachment under objects/ in the
 // staging folder and answers the record's files map.
