@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "backup/sha256.h"
+#include "store/sha256.h"
 #include "common/result.h"
 #include "export/file_chunks.h"
 #include "export/listed_attachments.h"

@@ -1,27 +1,21 @@
 #include "store/project_dir.h"
 
-#include <openssl/evp.h>
-
-#include <array>
-#include <stdexcept>
+#include <cstdint>
 #include <string>
+
+#include "store/sha256.h"
 
 namespace pelorin {
 namespace {
 
 std::string sha256_hex(std::string_view bytes) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
-    // Only an OpenSSL that cannot provide SHA-256 at all gets here.
-    throw std::runtime_error("SHA-256 is not available");
-  }
+  Sha256 hash;
+  hash.update(bytes);
   constexpr char kHexDigits[] = "0123456789abcdef";
   std::string hex;
-  hex.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHexDigits[digest[i] >> 4];
-    hex += kHexDigits[digest[i] & 0x0f];
+  for (const std::uint8_t byte : hash.finish()) {
+    hex += kHexDigits[byte >> 4];
+    hex += kHexDigits[byte & 0x0f];
   }
   return hex;
 }

@@ -1,12 +1,12 @@
-#include "backup/sha256.h"
+#include "store/sha256.h"
 
 #include <stdexcept>
 
 namespace pelorin {
 namespace {
 
-// Only an OpenSSL that cannot provide SHA-256 at all fails here; no export
-// can be verified then, so the task fails rather than answering a result.
+// Only an OpenSSL that cannot provide SHA-256 at all fails here; nothing that
+// needs a digest can go on then, so the task fails rather than answering.
 void require(int outcome) {
   if (outcome != 1) throw std::runtime_error("SHA-256 is not available");
 }

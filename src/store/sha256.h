@@ -1,6 +1,6 @@
 #pragma once
-// SHA-256 over bytes that arrive in pieces, so a file is hashed while it is
-// copied and never held whole.
+// SHA-256 over bytes that may arrive in pieces, so a file is hashed while it
+// is copied and never held whole.
 #include <openssl/evp.h>
 
 #include <array>
