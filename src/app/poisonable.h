@@ -4,6 +4,7 @@
 // the poison text instead of the value, whose state is no longer trusted.
 #include <exception>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "common/result.h"
@@ -52,5 +53,14 @@ class Poisonable {
   bool poisoned_ = false;  // guarded by mutex_
   T value_;
 };
+
+// Runs `operation(T&)` under the mutex and answers its Result, or the poison
+// text, without running it, when a former holder failed.
+template <typename T, typename Operation>
+auto with_lock(Poisonable<T>& owner, Operation&& operation) -> std::invoke_result_t<Operation, T&> {
+  auto guard = owner.lock();
+  if (!guard) return Error{guard.error()};
+  return std::forward<Operation>(operation)(**guard);
+}
 
 }  // namespace pelorin

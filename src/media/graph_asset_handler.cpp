@@ -31,9 +31,8 @@ MediaHandler handle_graph_asset_request(LookupSource lookup_source, SpawnBlockin
 AttachmentLookup library_attachment_lookup(std::shared_ptr<Poisonable<ProjectLibrary>> library) {
   return [library = std::move(library)](std::string_view session_id,
                                         std::string_view token) -> Result<ResolvedAttachment> {
-    auto guard = library->lock();
-    if (!guard) return Error{guard.error()};
-    return resolve_session_attachment(**guard, session_id, token);
+    return with_lock(*library,
+                     [&](ProjectLibrary& open) { return resolve_session_attachment(open, session_id, token); });
   };
 }
 

@@ -9,11 +9,8 @@ namespace pelorin {
 
 // `operation(ProjectLibrary&)` answers a Result; its failure passes unchanged.
 template <typename Operation>
-auto with_library(const NativeState& state, Operation&& operation)
-    -> decltype(operation(std::declval<ProjectLibrary&>())) {
-  auto guard = state.library->lock();
-  if (!guard) return Error{guard.error()};
-  return std::forward<Operation>(operation)(**guard);
+auto with_library(const NativeState& state, Operation&& operation) {
+  return with_lock(*state.library, std::forward<Operation>(operation));
 }
 
 }  // namespace pelorin
