@@ -38,6 +38,14 @@ export function readProjectRecord(app, name) {
   return file && existsSync(file) ? JSON.parse(readFileSync(file, "utf8")) : null;
 }
 
+// A node's stored 2D position in a project record, or undefined.
+export const savedPosition = (record, id) => record?.graph.layout?.positions2d.find((position) => position.id === id);
+
+// Within one graph unit of `expected` on both axes.
+export function near(position, expected) {
+  return position !== undefined && Math.abs(position.x - expected.x) <= 1 && Math.abs(position.y - expected.y) <= 1;
+}
+
 // Where a node's centre is on the screen, and the 2D viewport.
 const nodeOnScreen = (app, id) =>
   app.script(

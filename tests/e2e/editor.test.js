@@ -5,13 +5,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
-import { dragNode, drawnCounts, pageSettled, readProjectRecord } from "./editor-page.js";
-
-const savedPosition = (record, id) => record?.graph.layout?.positions2d.find((position) => position.id === id);
-
-function near(position, expected) {
-  return position !== undefined && Math.abs(position.x - expected.x) <= 1 && Math.abs(position.y - expected.y) <= 1;
-}
+import { dragNode, drawnCounts, near, pageSettled, readProjectRecord, savedPosition } from "./editor-page.js";
 
 test("first start shows the demonstration case; a dragged node is saved where it was dropped", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {

@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { App, outputDir, until, withApp } from "./harness.js";
-import { dragNode, drawnCounts, pageSettled, projectFolder, readProjectRecord } from "./editor-page.js";
+import { dragNode, drawnCounts, near, pageSettled, projectFolder, readProjectRecord, savedPosition } from "./editor-page.js";
 
 const demoFolder = new URL("../../demo/", import.meta.url);
 const demo = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8"));
@@ -24,11 +24,8 @@ const drawnPosition = (app, id) =>
     id,
   );
 
-const savedPosition = (record, id) => record.graph.layout.positions2d.find((position) => position.id === id);
-
 function assertNear(actual, expected, what) {
-  const near = Math.abs(actual.x - expected.x) <= 1 && Math.abs(actual.y - expected.y) <= 1;
-  assert.ok(near, `${what}: ${JSON.stringify(actual)} is not ${JSON.stringify(expected)}`);
+  assert.ok(near(actual, expected), `${what}: ${JSON.stringify(actual)} is not ${JSON.stringify(expected)}`);
 }
 
 // The stored objects of the project, each under its attachment's id, must be
