@@ -12,6 +12,7 @@
 #include "app/commands/dispatcher.h"
 #include "app/setup_app.h"
 #include "media/graph_asset_handler.h"
+#include "shell/loopback_media_server.h"
 #include "shell/shell.h"
 
 namespace pelorin {
@@ -78,7 +79,9 @@ void run(ShellVariant variant) {
   // page exists, so every media request finds the library.
   shell.register_media_handler(handle_graph_asset_request(
       [&app] { return library_attachment_lookup(app.state.value().library); },
-      [&shell](auto work, auto on_failure) { shell.pool().spawn_blocking(std::move(work), std::move(on_failure)); }));
+      run_here_when(LoopbackMediaServer::on_server_thread, [&shell](auto work, auto on_failure) {
+        shell.pool().spawn_blocking(std::move(work), std::move(on_failure));
+      })));
   // Setup manages the state before the page exists, so every call finds it.
   shell.register_command_handler(command_handler(Dispatcher(command_table()), [&app, &shell] {
     return CommandContext{app.state.value(), shell.pool(), shell.dialogs(), shell};

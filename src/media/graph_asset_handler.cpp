@@ -28,6 +28,20 @@ MediaHandler handle_graph_asset_request(LookupSource lookup_source, SpawnBlockin
   };
 }
 
+SpawnBlocking run_here_when(std::function<bool()> may_wait_here, SpawnBlocking elsewhere) {
+  return [may_wait_here = std::move(may_wait_here), elsewhere = std::move(elsewhere)](
+             std::function<void()> work, std::function<void(std::string)> on_failure) {
+    if (!may_wait_here()) return elsewhere(std::move(work), std::move(on_failure));
+    try {
+      work();
+    } catch (const std::exception& error) {
+      on_failure(error.what());
+    } catch (...) {
+      on_failure("unknown exception");
+    }
+  };
+}
+
 AttachmentLookup library_attachment_lookup(std::shared_ptr<Poisonable<ProjectLibrary>> library) {
   return [library = std::move(library)](std::string_view session_id,
                                         std::string_view token) -> Result<ResolvedAttachment> {

@@ -1,7 +1,8 @@
 #pragma once
 // The media handler the shell calls for both the `graph-asset` scheme and
-// the loopback media origin. On the main thread it only takes the lookup
-// and queues the work; the file is served on a thread of the blocking pool.
+// the loopback media origin. It takes the lookup and hands the work to a
+// spawn: on the main thread that queues it on the blocking pool, while the
+// media server's own thread may serve the file itself.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,10 +19,16 @@ namespace pelorin {
 using SpawnBlocking =
     std::function<void(std::function<void()> work, std::function<void(std::string failure)> on_failure)>;
 
-// Asked on the main thread for every request: the lookup its work will use.
+// Asked for every request, on the thread that calls the handler: the lookup
+// its work will use.
 using LookupSource = std::function<AttachmentLookup()>;
 
 MediaHandler handle_graph_asset_request(LookupSource lookup_source, SpawnBlocking spawn);
+
+// Runs the work at once on a thread where `may_wait_here` holds, handing a
+// throw to its failure handler as the pool would; elsewhere `elsewhere`
+// takes it. A thread made to serve saves the hop to the pool and back.
+SpawnBlocking run_here_when(std::function<bool()> may_wait_here, SpawnBlocking elsewhere);
 
 // Tokens of the open project session of `library`: the mutex is held only
 // around resolve_session_attachment, and a poisoned mutex is a failure.

@@ -2,13 +2,50 @@
 
 #include <libsoup/soup.h>
 
-#include "shell/main_thread.h"
+#include <future>
+#include <thread>
 
 namespace pelorin {
 
+namespace {
+
+thread_local bool serving_thread = false;
+
+using ContextRef = std::shared_ptr<GMainContext>;
+
+// One request between its arrival and its answer, touched on the server's
+// thread only. It is paused only when the handler has not answered by the
+// time it returns, so an answer given at once costs no turn of the loop.
+struct Exchange {
+  SoupServerMessage* message;
+  bool answered = false;
+  bool paused = false;
+};
+
+}  // namespace
+
 struct LoopbackMediaServer::Impl {
-  SoupServer* server = nullptr;
-  const MediaHandler* handler = nullptr;
+  explicit Impl(const MediaHandler& media_handler)
+      : context(g_main_context_new(), g_main_context_unref),
+        loop(g_main_loop_new(context.get(), FALSE)),
+        handler(&media_handler) {}
+
+  ~Impl() {
+    if (thread.joinable()) {
+      g_main_context_invoke(context.get(), [](gpointer loop) {
+        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        return G_SOURCE_REMOVE;
+      }, loop);
+      thread.join();
+    }
+    g_main_loop_unref(loop);
+  }
+
+  ContextRef context;  // the server thread's own; answers hold it while pending
+  GMainLoop* loop;
+  const MediaHandler* handler;
+  std::thread thread;
+  SoupServer* server = nullptr;  // used on the server's thread only
   int port = 0;
   std::string host;  // "127.0.0.1:<port>", the only Host admitted
 };
@@ -37,7 +74,7 @@ GBytes* take_bytes(std::string&& body) {
 // added: Date was set before the handler ran and is dropped here. Appending
 // Content-Length keeps its place (setting it would move it last); a HEAD
 // answer names the length of a body it does not carry.
-void send_response(SoupServerMessage* message, MediaResponse&& response) {
+void write_response(SoupServerMessage* message, MediaResponse&& response) {
   soup_server_message_set_status(message, response.status, nullptr);
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   soup_message_headers_remove(headers, "Date");
@@ -52,8 +89,26 @@ void send_response(SoupServerMessage* message, MediaResponse&& response) {
     g_bytes_unref(bytes);
   }
   soup_message_body_complete(body);
-  soup_server_message_unpause(message);
-  g_object_unref(message);
+}
+
+void answer(Exchange& exchange, MediaResponse&& response) {
+  exchange.answered = true;
+  write_response(exchange.message, std::move(response));
+  if (!exchange.paused) return;
+  soup_server_message_unpause(exchange.message);
+  g_object_unref(exchange.message);
+}
+
+// Runs `task` on the thread that iterates `context`: at once when called
+// there, else on its next turn.
+void run_on(GMainContext* context, std::function<void()> task) {
+  g_main_context_invoke_full(
+      context, G_PRIORITY_DEFAULT,
+      [](gpointer data) {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 // Exactly one Host, and it names this server: a second Host could name
@@ -72,24 +127,33 @@ bool addressed_to(SoupServerMessage* message, const HeaderList& headers, const L
          g_uri_get_port(target) == server.port;
 }
 
-void handle_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
-  const auto* impl = static_cast<LoopbackMediaServer::Impl*>(data);
+// Hands the request to the handler; its responder answers on the server's
+// thread whichever thread it is called on.
+void ask_handler(const LoopbackMediaServer::Impl& impl, const std::shared_ptr<Exchange>& exchange, const char* path) {
+  SoupServerMessage* message = exchange->message;
   HeaderList headers = request_headers(message);
-  soup_server_message_pause(message);
-  g_object_ref(message);
   MediaResponder responder(
-      [message](MediaResponse response) {
-        post_to_main_thread([message, response = std::move(response)]() mutable {
-          send_response(message, std::move(response));
+      [context = impl.context, exchange](MediaResponse response) {
+        run_on(context.get(), [exchange, response = std::move(response)]() mutable {
+          answer(*exchange, std::move(response));
         });
       },
       MediaResponse{});
-  if (!addressed_to(message, headers, *impl) || !*impl->handler) return;  // the responder answers 404
+  if (!addressed_to(message, headers, impl) || !*impl.handler) return;  // the responder answers 404
   try {
-    (*impl->handler)(MediaRequest{soup_server_message_get_method(message), path, std::move(headers)}, responder);
+    (*impl.handler)(MediaRequest{soup_server_message_get_method(message), path, std::move(headers)}, responder);
   } catch (const std::exception&) {
     // A failing handler's responder answers a bare 404, as every refusal is.
   }
+}
+
+void handle_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+  auto exchange = std::make_shared<Exchange>(Exchange{message});
+  ask_handler(*static_cast<LoopbackMediaServer::Impl*>(data), exchange, path);
+  if (exchange->answered) return;
+  exchange->paused = true;
+  soup_server_message_pause(message);
+  g_object_ref(message);
 }
 
 Result<int> listen_on_loopback(SoupServer* server) {
@@ -106,28 +170,47 @@ Result<int> listen_on_loopback(SoupServer* server) {
   return port;
 }
 
+// The server's thread: libsoup's objects are made, used and dropped here
+// only, on this thread's own context. `listening` learns the port or why
+// there is none; the loop then runs until the server is stopped.
+void serve(LoopbackMediaServer::Impl& impl, std::promise<Status>& listening) {
+  serving_thread = true;
+  g_main_context_push_thread_default(impl.context.get());
+  // Raw paths: the handler sees the path as sent, never percent-decoded.
+  impl.server = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "raw-paths", TRUE, nullptr));
+  soup_server_add_handler(impl.server, nullptr, handle_request, &impl, nullptr);
+  const Result<int> port = listen_on_loopback(impl.server);
+  if (port) {
+    impl.port = *port;
+    impl.host = "127.0.0.1:" + std::to_string(*port);
+    listening.set_value(success());
+    g_main_loop_run(impl.loop);
+    soup_server_disconnect(impl.server);
+  } else {
+    listening.set_value(Error{port.error()});
+  }
+  g_object_unref(impl.server);
+  g_main_context_pop_thread_default(impl.context.get());
+}
+
 }  // namespace
 
 LoopbackMediaServer::LoopbackMediaServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-LoopbackMediaServer::~LoopbackMediaServer() {
-  soup_server_disconnect(impl_->server);
-  g_object_unref(impl_->server);
-}
+LoopbackMediaServer::~LoopbackMediaServer() = default;
+
+bool LoopbackMediaServer::on_server_thread() { return serving_thread; }
 
 Result<std::unique_ptr<LoopbackMediaServer>> LoopbackMediaServer::start(const MediaHandler& handler) {
-  auto impl = std::make_unique<Impl>();
-  // Raw paths: the handler sees the path as sent, never percent-decoded.
-  impl->server = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "raw-paths", TRUE, nullptr));
-  impl->handler = &handler;
-  auto port = listen_on_loopback(impl->server);
-  if (!port) {
-    g_object_unref(impl->server);
-    return Error{port.error()};
+  auto impl = std::make_unique<Impl>(handler);
+  std::promise<Status> listening;
+  std::future<Status> listened = listening.get_future();
+  impl->thread = std::thread(serve, std::ref(*impl), std::ref(listening));
+  const Status status = listened.get();
+  if (!status) {
+    impl->thread.join();
+    return Error{status.error()};
   }
-  impl->port = *port;
-  impl->host = "127.0.0.1:" + std::to_string(*port);
-  soup_server_add_handler(impl->server, nullptr, handle_request, impl.get(), nullptr);
   std::unique_ptr<LoopbackMediaServer> server(new LoopbackMediaServer(std::move(impl)));
   server->origin_ = "http://" + server->impl_->host;
   return server;

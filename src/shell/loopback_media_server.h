@@ -3,7 +3,9 @@
 // picks. WebKitGTK plays audio and video from loopback HTTP but from no
 // custom scheme, so media reach the page here. Requests whose Host is not
 // this server's own address are answered 404, so no other name reaches it.
-#include <functional>
+//
+// The server runs on a thread of its own with its own main context, so an
+// answer never waits for a turn of the GTK main loop.
 #include <memory>
 #include <string>
 
@@ -14,15 +16,20 @@ namespace pelorin {
 
 class LoopbackMediaServer {
  public:
-  // `handler` answers every request; while it holds no function, every
-  // request is answered 404.
+  // `handler` answers every request, called on the server's thread; while it
+  // holds no function, every request is answered 404.
   static Result<std::unique_ptr<LoopbackMediaServer>> start(const MediaHandler& handler);
+  // Stops serving and waits for the server's thread to end.
   ~LoopbackMediaServer();
   LoopbackMediaServer(const LoopbackMediaServer&) = delete;
   LoopbackMediaServer& operator=(const LoopbackMediaServer&) = delete;
 
   // "http://127.0.0.1:<port>"
   const std::string& origin() const { return origin_; }
+
+  // True on the thread of a media server: serving is all that thread does,
+  // so a handler may wait there for a file instead of passing the work on.
+  static bool on_server_thread();
 
   struct Impl;
 

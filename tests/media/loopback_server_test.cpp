@@ -1,7 +1,8 @@
 // The loopback media origin over real HTTP: curl against a running server
-// with the real handler on the blocking pool and files in a temporary
-// folder. Every answer must be the handler's own, byte for byte and header
-// for header, with nothing added but Connection and framing.
+// with the real handler and files in a temporary folder, its work run on
+// the blocking pool or on the server's own thread. Every answer must be the
+// handler's own, byte for byte and header for header, with nothing added but
+// Connection and framing. Nothing turns the main loop: the server needs none.
 #include "shell/loopback_media_server.h"
 
 #include <arpa/inet.h>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "demo/builtin_demo.h"
 #include "media/graph_asset_handler.h"
@@ -77,7 +77,9 @@ AssetHeaders as_sent(AssetHeaders headers) {
   return headers;
 }
 
-class LoopbackServerTest : public ::testing::Test {
+// The parameter: the handler's work runs on the server's own thread, as in
+// the application, rather than on the blocking pool.
+class LoopbackServerTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     files_.add("photo", "image/jpeg", testing::patterned_bytes(1000));
@@ -98,56 +100,38 @@ class LoopbackServerTest : public ::testing::Test {
     return "/" + std::string(kSession) + "/" + std::string(token);
   }
 
-  // Runs curl with `arguments`, turning the main loop that the server and
-  // the answers run on until it ends. Answers curl's exit status.
-  int curl(std::vector<std::string> arguments) {
+  // Runs curl with `arguments`; answers its exit status.
+  static int curl(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"curl", "--silent", "--show-error", "--max-time", "30", "--path-as-is"});
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     int wait_status = -1;
-    while_serving([&] {
-      GError* error = nullptr;
-      if (!g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
-                        &wait_status, &error)) {
-        ADD_FAILURE() << error->message;
-        g_error_free(error);
-      }
-    });
+    GError* error = nullptr;
+    if (!g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
+                      &wait_status, &error)) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+    }
     return g_spawn_check_wait_status(wait_status, nullptr) ? 0 : wait_status;
-  }
-
-  // Runs `client` on a thread of its own while this thread turns the main
-  // loop that the server and the answers run on.
-  static void while_serving(const std::function<void()>& client) {
-    std::atomic<bool> done = false;
-    std::thread thread([&] {
-      client();
-      done = true;
-      g_main_context_wakeup(nullptr);
-    });
-    while (!done) g_main_context_iteration(nullptr, TRUE);
-    thread.join();
   }
 
   // The status line of the answer to `request`, sent as it stands: for what
   // curl will not send.
-  std::string raw_status_line(const std::string& request) {
+  std::string raw_status_line(const std::string& request) const {
     const int port = std::stoi(server_->origin().substr(server_->origin().rfind(':') + 1));
     std::string answer;
-    while_serving([&] {
-      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(static_cast<std::uint16_t>(port));
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-          ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-        char buffer[4096];
-        for (ssize_t count; (count = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, count);
-      }
-      ::close(fd);
-    });
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      char buffer[4096];
+      for (ssize_t count; (count = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, count);
+    }
+    ::close(fd);
     return answer.substr(0, answer.find("\r\n"));
   }
 
@@ -184,13 +168,19 @@ class LoopbackServerTest : public ::testing::Test {
 
   testing::MediaFiles files_;
   BlockingPool pool_;
-  MediaHandler handler_ = handle_graph_asset_request(
+  MediaHandler graph_asset_handler_ = handle_graph_asset_request(
       [this] { return files_.lookup(); },
-      [this](auto work, auto on_failure) { pool_.spawn_blocking(std::move(work), std::move(on_failure)); });
+      run_here_when([here = GetParam()] { return here && LoopbackMediaServer::on_server_thread(); },
+                    [this](auto work, auto on_failure) { pool_.spawn_blocking(std::move(work), std::move(on_failure)); }));
+  std::atomic<int> calls_elsewhere_ = 0;  // handler calls off the server's thread
+  MediaHandler handler_ = [this](MediaRequest request, MediaResponder respond) {
+    if (!LoopbackMediaServer::on_server_thread()) ++calls_elsewhere_;
+    graph_asset_handler_(std::move(request), std::move(respond));
+  };
   std::unique_ptr<LoopbackMediaServer> server_;
 };
 
-TEST_F(LoopbackServerTest, AnswersAreTheHandlersOwnWithHeadersInOrder) {
+TEST_P(LoopbackServerTest, AnswersAreTheHandlersOwnWithHeadersInOrder) {
   struct Case {
     std::string method;
     std::string token;
@@ -223,7 +213,7 @@ TEST_F(LoopbackServerTest, AnswersAreTheHandlersOwnWithHeadersInOrder) {
   for (const Case& c : cases) expect_same_as_handler(c.method, session_path(c.token), c.range);
 }
 
-TEST_F(LoopbackServerTest, WholeAnswerStandsWhenTheFirstRangeIsIgnored) {
+TEST_P(LoopbackServerTest, WholeAnswerStandsWhenTheFirstRangeIsIgnored) {
   // Only the first Range counts, and this one is ignored; libsoup would
   // read the last as a range of its own and rewrite the 200 into a 206.
   const AssetResponse expected = files_.fetch("photo", "bytes=0-9\x80");
@@ -235,7 +225,7 @@ TEST_F(LoopbackServerTest, WholeAnswerStandsWhenTheFirstRangeIsIgnored) {
   EXPECT_TRUE(answer.body == body_bytes(expected.body));
 }
 
-TEST_F(LoopbackServerTest, RefusalsAreBareStatuses) {
+TEST_P(LoopbackServerTest, RefusalsAreBareStatuses) {
   const std::string closed = "/0d6bd7c1-5a43-4f4e-9d3e-5cf1f0a3c111/photo";
   for (const std::string& path : {closed, session_path("unknown"), session_path("photo") + "/", std::string("/x")}) {
     for (const char* method : {"GET", "HEAD", "POST"}) expect_same_as_handler(method, path);
@@ -249,7 +239,7 @@ TEST_F(LoopbackServerTest, RefusalsAreBareStatuses) {
   EXPECT_EQ(post.body, "");
 }
 
-TEST_F(LoopbackServerTest, LiteralHeadersOfARangeAnswer) {
+TEST_P(LoopbackServerTest, LiteralHeadersOfARangeAnswer) {
   const HttpAnswer answer = fetch("GET", session_path("scan"), {"--header", "Range: bytes=0-"});
   EXPECT_EQ(answer.status, 206u);
   EXPECT_EQ(without_transport(answer.headers, {{"Content-Length", ""}}),
@@ -257,7 +247,7 @@ TEST_F(LoopbackServerTest, LiteralHeadersOfARangeAnswer) {
   EXPECT_EQ(answer.body.size(), 1'048'576u);
 }
 
-TEST_F(LoopbackServerTest, EncodedSlashesAreNotDecoded) {
+TEST_P(LoopbackServerTest, EncodedSlashesAreNotDecoded) {
   // libsoup itself normalises the target before any handler runs (dot
   // segments, encoded unreserved characters); raw paths keep the rest.
   EXPECT_EQ(fetch("GET", "/" + std::string(kSession) + "%2Fphoto").status, 404u);
@@ -266,7 +256,7 @@ TEST_F(LoopbackServerTest, EncodedSlashesAreNotDecoded) {
   EXPECT_EQ(fetch("GET", "//" + session_path("photo")).status, 200u);
 }
 
-TEST_F(LoopbackServerTest, OnlyItsOwnHostIsServed) {
+TEST_P(LoopbackServerTest, OnlyItsOwnHostIsServed) {
   const std::string port = server_->origin().substr(server_->origin().rfind(':') + 1);
   const std::vector<std::string> foreign{"localhost:" + port, "127.0.0.1",
                                         "127.0.0.1:" + std::to_string(std::stoi(port) + 1), "example.com",
@@ -296,7 +286,7 @@ TEST_F(LoopbackServerTest, OnlyItsOwnHostIsServed) {
   EXPECT_EQ(unparsable.body, "");
 }
 
-TEST_F(LoopbackServerTest, HeadSendsNoBodyOnAConnectionThatIsKept) {
+TEST_P(LoopbackServerTest, HeadSendsNoBodyOnAConnectionThatIsKept) {
   // Were a body sent after the HEAD answer, the next answer on the same
   // connection would be read from its bytes.
   const std::string head = (files_.folder() / "head.txt").string();
@@ -312,7 +302,7 @@ TEST_F(LoopbackServerTest, HeadSendsNoBodyOnAConnectionThatIsKept) {
   EXPECT_EQ(read_file(body), testing::patterned_bytes(1000).substr(5, 5));
 }
 
-TEST_F(LoopbackServerTest, BuiltinMediaAnswerTheBytesOfDemoAsset) {
+TEST_P(LoopbackServerTest, BuiltinMediaAnswerTheBytesOfDemoAsset) {
   const auto files = builtin_media_files();
   ASSERT_EQ(files.size(), 12u);
   for (const EmbeddedFile& file : files) {
@@ -339,6 +329,18 @@ TEST_F(LoopbackServerTest, BuiltinMediaAnswerTheBytesOfDemoAsset) {
   EXPECT_EQ(head.status, 200u);
   EXPECT_EQ(first_header_value(head.headers, "Content-Type"), "video/mp4");
 }
+
+TEST_P(LoopbackServerTest, TheHandlerIsCalledOnTheServersOwnThread) {
+  EXPECT_FALSE(LoopbackMediaServer::on_server_thread());
+  EXPECT_EQ(fetch("GET", session_path("photo")).status, 200u);
+  EXPECT_EQ(fetch("GET", "/x").status, 404u);
+  EXPECT_EQ(calls_elsewhere_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkRuns, LoopbackServerTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OnTheServersThread" : "OnThePool";
+                         });
 
 }  // namespace
 }  // namespace pelorin

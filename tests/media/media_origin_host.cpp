@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
   pelorin::BlockingPool pool;
   const pelorin::MediaHandler handler = pelorin::handle_graph_asset_request(
       [&] { return lookup; },
-      [&](auto work, auto on_failure) { pool.spawn_blocking(std::move(work), std::move(on_failure)); });
+      pelorin::run_here_when(pelorin::LoopbackMediaServer::on_server_thread, [&](auto work, auto on_failure) {
+        pool.spawn_blocking(std::move(work), std::move(on_failure));
+      }));
   auto server = pelorin::LoopbackMediaServer::start(handler);
   if (!server) {
     std::fprintf(stderr, "%s\n", server.error().c_str());
