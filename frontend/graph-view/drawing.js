@@ -77,21 +77,36 @@ function setLine(line, source, target) {
   line.setAttribute('y2', target.y);
 }
 
+// WebKit lays out a node's label again whenever its group's transform is
+// written, even with the same value, so a frame writes only what moved:
+// while a node is dragged, that node and its links. `drawn` holds the
+// coordinates an item was last drawn at.
+function movedSinceDrawn(item, coordinates) {
+  if (item.drawn && item.drawn.every((value, index) => value === coordinates[index])) return false;
+  item.drawn = coordinates;
+  return true;
+}
+
+function drawEdge(item) {
+  const { source, target } = item;
+  if (!movedSinceDrawn(item, [source.x, source.y, target.x, target.y])) return;
+  setLine(item.line, source, target);
+  setLine(item.hit, source, target);
+  if (item.directed) item.arrow.setAttribute('d', arrowPath(source, target, item.targetSize));
+  const labelPoint = edgeLabelPoint(source, target);
+  item.label.setAttribute('x', labelPoint.x);
+  item.label.setAttribute('y', labelPoint.y);
+}
+
 // Moves every drawn item to its simulation node and remembers each node's
 // position, so that the next drawing pins it there.
 export function drawFrame(nodeItems, edgeItems, positions) {
-  for (const { group, node } of nodeItems) {
-    group.setAttribute('transform', `translate(${node.x} ${node.y})`);
+  for (const item of nodeItems) {
+    const { group, node } = item;
+    if (movedSinceDrawn(item, [node.x, node.y])) group.setAttribute('transform', `translate(${node.x} ${node.y})`);
     positions.set(node.id, { x: node.x, y: node.y });
   }
   for (const item of edgeItems) {
-    const { source, target } = item;
-    if (!source || !target) continue;
-    setLine(item.line, source, target);
-    setLine(item.hit, source, target);
-    if (item.directed) item.arrow.setAttribute('d', arrowPath(source, target, item.targetSize));
-    const labelPoint = edgeLabelPoint(source, target);
-    item.label.setAttribute('x', labelPoint.x);
-    item.label.setAttribute('y', labelPoint.y);
+    if (item.source && item.target) drawEdge(item);
   }
 }

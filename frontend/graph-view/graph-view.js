@@ -24,13 +24,14 @@ import { createEdgeItem, createNodeItem, drawFrame } from './drawing.js';
 import { gestureOutcome, measureMove, startGesture } from './gestures.js';
 import { labelLines } from './labels.js';
 import { layoutOf, pinPositions, rememberPositions } from './layout-capture.js';
+import { createLiveViewport } from './live-viewport.js';
 import { pendingOperations } from './pending-parts.js';
 import { seedSimNodes } from './seeding.js';
 import { forceSimulation2D } from './simulation.js';
 import { createGraphViewState } from './state.js';
 import * as visibility from './visibility.js';
 import {
-  BUTTON_ZOOM, clientToGraph, fitViewport, panViewport, viewportTransform, wheelZoomFactor, zoomAbout,
+  BUTTON_ZOOM, clientToGraph, fitViewport, panViewport, wheelZoomFactor, zoomAbout,
 } from './viewport.js';
 
 const DEFAULT_NOTICE_MS = 4200;
@@ -77,15 +78,19 @@ export function createGraphView({ graph, hooks = {} }) {
   const pending = pendingOperations();
   const motion = { frame: 0, generation: 0, running: false };
   const state = createGraphViewState(graph, cancelFocusMotion);
+  const live = createLiveViewport(elements.svg, elements.viewport);
   let nodeItems = [];
   let edgeItems = [];
   let toastTimer = 0;
-  let lastHostSize = { width: 0, height: 0 };
   let view;
 
   const editingAllowed = () => hooks.canEdit?.() !== false;
   const dragAllowed = () => !state.timelineActive && !state.presentationMode && editingAllowed();
   const hostSize = () => ({ width: elements.host.clientWidth, height: elements.host.clientHeight });
+  // The size the host has now, not zero: WebKit may deliver the observer's
+  // first notice only at a later rendering (after the first wheel, say),
+  // and a notice of the same size must not fit the view again.
+  let lastHostSize = hostSize();
 
   function cancelFocusMotion() {
     if (motion.frame) cancelAnimationFrame(motion.frame);
@@ -217,7 +222,14 @@ export function createGraphView({ graph, hooks = {} }) {
   }
 
   function applyViewport() {
-    elements.viewport.setAttribute('transform', viewportTransform(state.viewport));
+    live.write(state.viewport);
+    view.positionPreview();
+  }
+
+  // A wheel or pan step: shown at once, written when the motion pauses.
+  function moveViewport(viewport) {
+    state.viewport = viewport;
+    live.move(viewport);
     view.positionPreview();
   }
 
@@ -398,6 +410,7 @@ export function createGraphView({ graph, hooks = {} }) {
   }
 
   function pressNode(event, node) {
+    live.flush();
     event.stopPropagation();
     event.preventDefault();
     state.pointer = startGesture('node', event.clientX, event.clientY, node);
@@ -413,7 +426,7 @@ export function createGraphView({ graph, hooks = {} }) {
     const { pointer } = state;
     if (!pointer) return;
     const { dx, dy } = measureMove(pointer, event.clientX, event.clientY);
-    if (pointer.kind === 'pan') setViewport(panViewport(state.viewport, dx, dy));
+    if (pointer.kind === 'pan') moveViewport(panViewport(state.viewport, dx, dy));
     else if (pointer.moved && dragAllowed()) hooks.onNodeDrag?.(pointer, event, elements.svg);
     pointer.x = event.clientX;
     pointer.y = event.clientY;
@@ -441,9 +454,9 @@ export function createGraphView({ graph, hooks = {} }) {
 
   function wheelZoom(event) {
     event.preventDefault();
-    const box = elements.svg.getBoundingClientRect();
+    const box = live.layoutBox();
     const factor = wheelZoomFactor(event.deltaY);
-    setViewport(zoomAbout(state.viewport, factor, event.clientX - box.left, event.clientY - box.top));
+    moveViewport(zoomAbout(state.viewport, factor, event.clientX - box.left, event.clientY - box.top));
   }
 
   function onEscape(event) {

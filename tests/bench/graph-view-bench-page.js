@@ -102,6 +102,20 @@ function scriptedStep(svg, view, frame) {
   svg.dispatchEvent(new PointerEvent('pointermove', { clientX, clientY: pointer.y, bubbles: true }));
 }
 
+// After the motion the view writes the viewport into the drawing once: the
+// one long frame in which every label is laid out again.
+async function writtenViewportFrame(svg) {
+  let previous = await nextFrame();
+  let longest = 0;
+  while (svg.style.transform !== '') {
+    const stamp = await nextFrame();
+    longest = Math.max(longest, stamp - previous);
+    previous = stamp;
+  }
+  const stamp = await nextFrame();
+  return Math.max(longest, stamp - previous);
+}
+
 async function scriptedZoomAndPan(view) {
   const svg = document.getElementById('graph-svg');
   const { clientX, clientY } = hostCentre(svg);
@@ -116,6 +130,7 @@ async function scriptedZoomAndPan(view) {
   return {
     meanFrameMs: intervals.reduce((sum, interval) => sum + interval, 0) / intervals.length,
     worstFrameMs: Math.max(...intervals),
+    writtenFrameMs: await writtenViewportFrame(svg),
   };
 }
 

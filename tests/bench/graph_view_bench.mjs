@@ -1,9 +1,11 @@
 // Benchmark of the 2D graph view in the real window (run by hand, not a
 // timed test): 2,000 nodes and 4,000 links, time to the first drawing and
 // the mean frame time of a scripted zoom and pan, while the simulation
-// settles and after it has come to rest. Targets: 1.5 s and 33 ms. For
-// scale it also times the warm-up ticks alone and the same zoom and pan over
-// an empty viewport and over bare circles and lines (the machine's floor).
+// settles and after it has come to rest, and the one frame in which the
+// view writes the viewport into the drawing once the motion has paused.
+// Targets: 1.5 s and 33 ms. For scale it also times the warm-up ticks alone
+// and the same zoom and pan over an empty viewport and over bare circles and
+// lines (the machine's floor).
 //
 //   PELORIN_BUILD_DIR=build-<you> node tests/bench/graph_view_bench.mjs
 //
@@ -38,8 +40,9 @@ class BenchApp extends App {
 
 const verdict = (value, target) => (value <= target ? 'within' : 'OVER');
 
-const frames = ({ meanFrameMs, worstFrameMs }) =>
-  `mean frame ${meanFrameMs.toFixed(1)} ms, worst ${worstFrameMs.toFixed(0)} ms (target ${FRAME_TARGET_MS} ms, ${verdict(meanFrameMs, FRAME_TARGET_MS)})`;
+const frames = ({ meanFrameMs, worstFrameMs, writtenFrameMs }) =>
+  `mean frame ${meanFrameMs.toFixed(1)} ms, worst ${worstFrameMs.toFixed(0)} ms (target ${FRAME_TARGET_MS} ms, ${verdict(meanFrameMs, FRAME_TARGET_MS)}); `
+  + `then writing the viewport into the drawing once the motion pauses: ${writtenFrameMs.toFixed(0)} ms`;
 
 const app = new BenchApp({ screen: '1920x1080', name: 'graph-view-bench' });
 try {

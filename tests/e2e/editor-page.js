@@ -46,29 +46,34 @@ export function near(position, expected) {
   return position !== undefined && Math.abs(position.x - expected.x) <= 1 && Math.abs(position.y - expected.y) <= 1;
 }
 
-// Where a node's centre is on the screen, and the 2D viewport.
-const nodeOnScreen = (app, id) =>
+// Where a node's centre is on the screen, where it is in graph units and
+// the drawing's scale on the screen, read off its halo so that it holds
+// while a wheel or a pan still moves the drawing as a picture.
+export const nodeOnScreen = (app, id) =>
   app.script(
     `const group = [...document.querySelectorAll("#graph-viewport .graph-node")].find((node) => node.dataset.id === arguments[0]);
-     const halo = group.querySelector(".halo").getBoundingClientRect();
-     const svg = document.getElementById("graph-svg").getBoundingClientRect();
-     const [, x, y, k] = document.getElementById("graph-viewport").getAttribute("transform")
-       .match(/translate\\(([-\\d.e]+)[ ,]+([-\\d.e]+)\\) scale\\(([-\\d.e]+)\\)/).map(Number);
-     return { x: halo.left + halo.width / 2, y: halo.top + halo.height / 2, svg: { left: svg.left, top: svg.top }, viewport: { x, y, k } };`,
+     const halo = group.querySelector(".halo");
+     const box = halo.getBoundingClientRect();
+     const [, x, y] = group.getAttribute("transform").match(/translate\\(([-\\d.e]+)[ ,]+([-\\d.e]+)\\)/).map(Number);
+     return { x: box.left + box.width / 2, y: box.top + box.height / 2, graph: { x, y },
+       scale: box.width / (2 * Number(halo.getAttribute("r"))) };`,
     id,
   );
 
-// Drags a node by (dx, dy) pixels in small steps; answers the drop point in
-// graph units.
-export async function dragNode(app, id, dx, dy) {
+// Drags a node by (dx, dy) pixels in small steps, first turning the wheel
+// one notch on it when `wheelFirst` (which zooms about the node, leaving it
+// in place); answers the drop point in graph units.
+export async function dragNode(app, id, dx, dy, { wheelFirst = false } = {}) {
   const start = await nodeOnScreen(app, id);
   const from = { x: Math.round(start.x), y: Math.round(start.y) };
   const steps = 6;
-  let actions = app.driver.actions({ async: true }).move({ x: from.x, y: from.y }).press();
+  let actions = app.driver.actions({ async: true }).move({ x: from.x, y: from.y });
+  if (wheelFirst) actions = actions.scroll(from.x, from.y, 0, -100);
+  actions = actions.press();
   for (let step = 1; step <= steps; step += 1) {
     actions = actions.move({ x: from.x + Math.round((dx * step) / steps), y: from.y + Math.round((dy * step) / steps) });
   }
   await actions.release().perform();
-  const { svg, viewport } = start;
-  return { x: (from.x + dx - svg.left - viewport.x) / viewport.k, y: (from.y + dy - svg.top - viewport.y) / viewport.k };
+  const scale = start.scale * (wheelFirst ? 1.1 : 1);
+  return { x: start.graph.x + (from.x + dx - start.x) / scale, y: start.graph.y + (from.y + dy - start.y) / scale };
 }

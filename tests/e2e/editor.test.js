@@ -5,7 +5,9 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
-import { dragNode, drawnCounts, near, pageSettled, readProjectRecord, savedPosition } from "./editor-page.js";
+import {
+  dragNode, drawnCounts, near, nodeOnScreen, pageSettled, readProjectRecord, savedPosition,
+} from "./editor-page.js";
 
 test("first start shows the demonstration case; a dragged node is saved where it was dropped", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
@@ -34,6 +36,52 @@ test("first start shows the demonstration case; a dragged node is saved where it
     const last = readProjectRecord(app, "current.json");
     assert.equal(last.revision, 3);
     assert.ok(near(savedPosition(last, id), second), JSON.stringify(savedPosition(last, id)));
+  });
+});
+
+// Three wheel notches towards the user about a point of the drawing, sent in
+// one script; answers the point and the viewport's transform right after.
+const wheelThreeNotches = (app) =>
+  app.script(`const svg = document.getElementById("graph-svg");
+    const box = svg.getBoundingClientRect();
+    const point = { clientX: box.left + box.width * 0.3, clientY: box.top + box.height * 0.6 };
+    for (let notch = 0; notch < 3; notch += 1) {
+      svg.dispatchEvent(new WheelEvent("wheel", { ...point, deltaY: -100, bubbles: true, cancelable: true }));
+    }
+    return { x: point.clientX, y: point.clientY, transform: document.getElementById("graph-viewport").getAttribute("transform") };`);
+
+const viewportTransform = (app) => app.script('return document.getElementById("graph-viewport").getAttribute("transform")');
+
+test("the wheel zooms the drawing at once and writes the viewport when it pauses; a drag straight after lands under the pointer", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    await until(async () => (await drawnCounts(app)).nodes === 24, { what: "the demonstration graph" });
+    const id = await app.script('return document.querySelector("#graph-viewport .graph-node").dataset.id');
+    const before = await nodeOnScreen(app, id);
+    const written = await viewportTransform(app);
+
+    const wheel = await wheelThreeNotches(app);
+    assert.equal(wheel.transform, written, "the viewport is not written while the wheel turns");
+    const zoomed = await nodeOnScreen(app, id);
+    const factor = 1.1 ** 3;
+    assert.ok(Math.abs(zoomed.scale / before.scale - factor) < 1e-3, JSON.stringify({ before, zoomed }));
+    assert.ok(Math.abs(zoomed.x - (wheel.x + (before.x - wheel.x) * factor)) < 0.5, JSON.stringify({ wheel, before, zoomed }));
+    assert.ok(Math.abs(zoomed.y - (wheel.y + (before.y - wheel.y) * factor)) < 0.5, JSON.stringify({ wheel, before, zoomed }));
+    await app.screenshot("wheel-zoomed");
+
+    await until(async () => (await viewportTransform(app)) !== written, { what: "the viewport written after the pause" });
+    const [, , , k] = (await viewportTransform(app)).match(/translate\(([-\d.e]+) ([-\d.e]+)\) scale\(([-\d.e]+)\)/).map(Number);
+    const [, , , k0] = written.match(/translate\(([-\d.e]+) ([-\d.e]+)\) scale\(([-\d.e]+)\)/).map(Number);
+    assert.ok(Math.abs(k / k0 - factor) < 1e-9, `${k0} to ${k}`);
+    assert.equal(await app.script('return document.getElementById("graph-svg").style.transform'), "");
+    const settled = await nodeOnScreen(app, id);
+    assert.ok(Math.abs(settled.x - zoomed.x) < 0.5 && Math.abs(settled.y - zoomed.y) < 0.5, JSON.stringify({ zoomed, settled }));
+
+    const dropped = await dragNode(app, id, 80, -50, { wheelFirst: true });
+    await until(() => near(savedPosition(readProjectRecord(app, "current.json"), id), dropped) || null, {
+      timeout: 5000,
+      what: "the dropped node saved where it was dropped",
+    });
   });
 });
 

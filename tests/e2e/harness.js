@@ -217,6 +217,14 @@ export class App {
   async screenshot(label) {
     if (!this.driver) return;
     mkdirSync(outputDir, { recursive: true });
+    // The capture shows the last painted frame: wait for the page's changes
+    // to be painted first (the first frame of a drawing can take a while);
+    // a page that no longer answers, after a failure, is captured as it is.
+    await withTimeout(
+      this.asyncScript("const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done()));"),
+      10000,
+      "a painted frame",
+    ).catch(() => {});
     const png = await withTimeout(this.driver.takeScreenshot(), 10000, "screenshot");
     writeFileSync(join(outputDir, `${this.name}-${safeName(label)}.png`), png, "base64");
   }

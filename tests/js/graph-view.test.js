@@ -7,6 +7,8 @@ import {
 import { arrowPath, edgeLabelPoint } from '../../frontend/graph-view/edge-geometry.js';
 import { gestureOutcome, measureMove, startGesture } from '../../frontend/graph-view/gestures.js';
 import { createGraphViewState } from '../../frontend/graph-view/state.js';
+import { createLiveViewport, liveTransform, liveTransformText } from '../../frontend/graph-view/live-viewport.js';
+import { drawFrame } from '../../frontend/graph-view/drawing.js';
 
 test('labelLines breaks long labels into at most three lines and cuts overlong ones', () => {
   const word34 = 'Abcdefghijklmnopqrstuvwxyzabcdefgh';
@@ -140,4 +142,93 @@ test('writing the graph or the selection cancels a running view motion', () => {
   assert.equal(cancelled, 2);
   assert.equal(state.graph, next);
   assert.deepEqual(state.selection, { kind: 'node', id: 'n1' });
+});
+
+// A stand-in for the drawing and its viewport group: what the live viewport
+// writes, and the drawing's client box moved by its CSS translation.
+function fakeDrawing(left, top) {
+  const svg = {
+    style: { transform: '' },
+    getBoundingClientRect() {
+      const moved = svg.style.transform.match(/translate\(([-\d.e]+)px, ([-\d.e]+)px\)/);
+      return { left: left + (moved ? Number(moved[1]) : 0), top: top + (moved ? Number(moved[2]) : 0) };
+    },
+  };
+  const group = { attributes: {}, setAttribute(name, value) { this.attributes[name] = value; } };
+  return { svg, group };
+}
+
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+test('the live transform shows every graph point where the new viewport puts it', () => {
+  const cases = [
+    [{ x: 0, y: 0, k: 1 }, { x: 40, y: -25, k: 1 }],
+    [{ x: 300, y: 200, k: 0.8 }, zoomAbout({ x: 300, y: 200, k: 0.8 }, 1.1, 512, 384)],
+    [{ x: -120, y: 75, k: 3.5 }, { x: 10, y: 20, k: 0.25 }],
+  ];
+  for (const [written, viewport] of cases) {
+    const live = liveTransform(written, viewport);
+    for (const point of [{ x: 0, y: 0 }, { x: 137, y: -58 }]) {
+      const drawn = { x: point.x * written.k + written.x, y: point.y * written.k + written.y };
+      const shown = { x: drawn.x * live.k + live.x, y: drawn.y * live.k + live.y };
+      assert.ok(Math.abs(shown.x - (point.x * viewport.k + viewport.x)) < 1e-9, JSON.stringify({ written, viewport }));
+      assert.ok(Math.abs(shown.y - (point.y * viewport.k + viewport.y)) < 1e-9, JSON.stringify({ written, viewport }));
+    }
+  }
+  assert.equal(liveTransformText({ x: 4, y: -2.5, k: 1.1 }), 'translate(4px, -2.5px) scale(1.1)');
+});
+
+test('a moving viewport is shown as a picture and written once the motion pauses', async () => {
+  const { svg, group } = fakeDrawing(100, 50);
+  const live = createLiveViewport(svg, group, 10);
+  const start = { x: 10, y: 20, k: 1 };
+  live.write(start);
+  assert.equal(group.attributes.transform, viewportTransform(start));
+
+  const panned = { x: 16, y: 20, k: 1 };
+  const zoomed = zoomAbout(panned, 1.1, 200, 150);
+  live.move(panned);
+  live.move(zoomed);
+  assert.equal(group.attributes.transform, viewportTransform(start), 'not yet written');
+  assert.equal(svg.style.transform, liveTransformText(liveTransform(start, zoomed)));
+  // The laid-out box stays where the drawing lies, whatever the picture's move.
+  assert.deepEqual(live.layoutBox(), { left: 100, top: 50 });
+
+  await pause(40);
+  assert.equal(group.attributes.transform, viewportTransform(zoomed));
+  assert.equal(svg.style.transform, '');
+
+  // flush writes a waiting viewport at once; a later write cancels the pause.
+  const again = panViewport(zoomed, -30, 12);
+  live.move(again);
+  live.flush();
+  assert.equal(group.attributes.transform, viewportTransform(again));
+  assert.equal(svg.style.transform, '');
+  live.move(panViewport(again, 5, 5));
+  live.write(start);
+  await pause(40);
+  assert.equal(group.attributes.transform, viewportTransform(start), 'the write stands');
+});
+
+test('a frame writes only the items that moved since they were drawn', () => {
+  const element = () => ({ writes: 0, setAttribute() { this.writes += 1; } });
+  const nodes = [{ id: 'a', x: 0, y: 0 }, { id: 'b', x: 100, y: 0 }, { id: 'c', x: 0, y: 100 }];
+  const nodeItems = nodes.map((node) => ({ group: element(), node }));
+  const edgeItem = (source, target) => ({
+    source, target, targetSize: 15, directed: true, line: element(), hit: element(), arrow: element(), label: element(),
+  });
+  const ab = edgeItem(nodes[0], nodes[1]);
+  const bc = edgeItem(nodes[1], nodes[2]);
+  const dangling = edgeItem(nodes[0], undefined);
+  const positions = new Map();
+  const writes = (item) => (item.group ? item.group.writes : item.line.writes);
+
+  drawFrame(nodeItems, [ab, bc, dangling], positions);
+  assert.deepEqual([...nodeItems, ab, bc, dangling].map(writes), [1, 1, 1, 4, 4, 0]);
+
+  nodes[2].x = 30;
+  drawFrame(nodeItems, [ab, bc, dangling], positions);
+  assert.deepEqual([...nodeItems, ab, bc, dangling].map(writes), [1, 1, 2, 4, 8, 0]);
+  assert.deepEqual(positions.get('c'), { x: 30, y: 100 });
+  assert.deepEqual([...positions.keys()], ['a', 'b', 'c']);
 });
