@@ -9,21 +9,27 @@ sendfile, as Debian configures it, and once without, which like the media
 origin reads each window into memory before sending it. Not a test: it
 prints the figures and the ratios of the median latencies.
 
-    python3 tests/bench/media_origin_bench.py [build folder]
+The ratio moves from one run to the next with what else the machine does
+(nginx's own median alone can double), so the requests are timed in several
+rounds on the same connections; each round gives its ratios, and the
+closing lines give their median and their spread.
+
+    python3 tests/bench/media_origin_bench.py [build folder] [--rounds N]
 """
+import argparse
 import http.client
 import os
 import shutil
 import socket
 import statistics
 import subprocess
-import sys
 import tempfile
 import time
 
 WINDOW = 1_048_576
 WINDOWS = 64
 REQUESTS = 2000
+ROUNDS = 5
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 NGINX_CONF = """daemon off;
@@ -105,16 +111,34 @@ class Client:
             self.latencies.append(took * 1e6)
 
 
-def summary(client):
-    ordered = sorted(client.latencies)
+def summary(name, latencies):
+    ordered = sorted(latencies)
     def at(fraction):
         return ordered[int(fraction * (len(ordered) - 1))]
-    return (f"{client.name:>18}: median {statistics.median(ordered):8.1f} us, p90 {at(0.9):8.1f} us, "
+    return (f"{name:>18}: median {statistics.median(ordered):8.1f} us, p90 {at(0.9):8.1f} us, "
             f"p99 {at(0.99):8.1f} us, min {ordered[0]:8.1f} us")
 
 
+def ratios(ours, others):
+    """The median latency of ours over each other's, for one round."""
+    return [statistics.median(ours.latencies) / statistics.median(other.latencies) for other in others]
+
+
+def timed_round(clients):
+    for client in clients:
+        client.latencies = []
+    for request in range(REQUESTS):
+        for client in clients:
+            client.fetch(request % WINDOWS, keep=True)
+    return {client.name: list(client.latencies) for client in clients}
+
+
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPOSITORY, "build"))
+    arguments = argparse.ArgumentParser(description="Times the loopback media origin against nginx.")
+    arguments.add_argument("build", nargs="?", default=os.path.join(REPOSITORY, "build"))
+    arguments.add_argument("--rounds", type=int, default=ROUNDS)
+    options = arguments.parse_args()
+    build = os.path.abspath(options.build)
     host_program = os.path.join(build, "tests", "media", "media_origin_host")
     nginx = shutil.which("nginx") or "/usr/sbin/nginx"
     folder = tempfile.mkdtemp(prefix="pelorin-media-origin-bench-")
@@ -149,16 +173,26 @@ def main():
         for window in range(WINDOWS):
             for client in clients:
                 client.fetch(window, keep=False)
-        for request in range(REQUESTS):
-            for client in clients:
-                client.fetch(request % WINDOWS, keep=True)
-
-        print(f"{REQUESTS} sequential 1 MiB range requests of a {WINDOWS} MiB file per server, taking turns")
-        for client in clients:
-            print(summary(client))
-        for other in clients[1:]:
-            ratio = statistics.median(ours.latencies) / statistics.median(other.latencies)
-            print(f"ratio of median latencies, media origin / {other.name}: {ratio:.2f} (target <= 1.5)")
+        others = clients[1:]
+        per_round = []
+        everything = {client.name: [] for client in clients}
+        print(f"{options.rounds} rounds of {REQUESTS} sequential 1 MiB range requests of a {WINDOWS} MiB file "
+              f"per server, taking turns")
+        for number in range(options.rounds):
+            for name, latencies in timed_round(clients).items():
+                everything[name] += latencies
+            per_round.append(ratios(ours, others))
+            medians = ", ".join(f"{client.name} {statistics.median(client.latencies):.1f} us" for client in clients)
+            print(f"round {number + 1}: medians {medians}; ratios "
+                  + ", ".join(f"{ratio:.2f}" for ratio in per_round[-1]))
+        print("all rounds:")
+        for name, latencies in everything.items():
+            print(summary(name, latencies))
+        for index, other in enumerate(others):
+            of_rounds = [ratio[index] for ratio in per_round]
+            print(f"ratio of median latencies, media origin / {other.name}: median of rounds "
+                  f"{statistics.median(of_rounds):.2f}, spread {min(of_rounds):.2f}-{max(of_rounds):.2f} "
+                  f"(target <= 1.5)")
     finally:
         for process in processes:
             process.terminate()
