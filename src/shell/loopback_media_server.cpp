@@ -2,7 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace pelorin {
