@@ -1,11 +1,16 @@
 #pragma once
 // What the media server answers: a status, headers in the order they are
 // sent, and a body. Refusals are bare statuses with an empty body.
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "media/byte_range.h"
+#include "store/unique_fd.h"
 
 namespace pelorin {
 
@@ -15,10 +20,18 @@ using AssetHeaders = std::vector<std::pair<std::string, std::string>>;
 // (the built-in media), which adapters may send without copying.
 using AssetBody = std::variant<std::string, std::string_view>;
 
+// A window of a file opened for the answer, for an adapter that sends the
+// file's bytes without reading them itself.
+struct FileWindow {
+  std::shared_ptr<const UniqueFd> file;
+  ByteWindow window;
+};
+
 struct AssetResponse {
   unsigned status = 404;
   AssetHeaders headers;
   AssetBody body;
+  std::optional<FileWindow> file = std::nullopt;  // the body in place of `body`, when asked for
 };
 
 std::string_view body_bytes(const AssetBody& body);

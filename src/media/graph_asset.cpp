@@ -40,7 +40,7 @@ AssetResponse serve_session_asset(const GraphAssetRequest& request, const Sessio
   if (!attachment) return bare_status(404);
   const std::optional<MediaMethod> method = media_method(request.method);
   if (!method) return method_not_allowed();
-  return serve_media_file(*method, request.range, attachment->mime, attachment->path);
+  return serve_media_file(*method, request.range, attachment->mime, attachment->path, request.file_body);
 }
 
 AssetResponse serve_builtin_asset(const GraphAssetRequest& request, const BuiltinAssetPath& asset) {

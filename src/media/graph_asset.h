@@ -12,6 +12,7 @@
 
 #include "common/result.h"
 #include "media/asset_response.h"
+#include "media/media_answer.h"
 #include "store/project_library.h"
 
 namespace pelorin {
@@ -20,6 +21,7 @@ struct GraphAssetRequest {
   std::string_view method;
   std::string_view path;                 // as received, not percent-decoded
   std::optional<std::string_view> range;  // the first Range header's value
+  FileBody file_body = FileBody::kRead;   // how a stored file's window is answered
 };
 
 // Resolves a token of a session: the caller takes the library mutex, calls

@@ -7,13 +7,18 @@ namespace pelorin {
 namespace {
 
 MediaResponse media_response(AssetResponse&& answer) {
-  return MediaResponse{answer.status, std::move(answer.headers), body_string(std::move(answer.body))};
+  MediaResponse response{answer.status, std::move(answer.headers), body_string(std::move(answer.body))};
+  if (answer.file) {
+    response.file = MediaFileWindow{answer.file->file, answer.file->window.start, answer.file->window.length};
+  }
+  return response;
 }
 
 }  // namespace
 
 GraphAssetRequest graph_asset_request(const MediaRequest& request) {
-  return GraphAssetRequest{request.method, request.path, first_header_value(request.headers, "Range")};
+  return GraphAssetRequest{request.method, request.path, first_header_value(request.headers, "Range"),
+                           request.takes_file_window ? FileBody::kWindow : FileBody::kRead};
 }
 
 MediaHandler handle_graph_asset_request(LookupSource lookup_source, SpawnBlocking spawn) {

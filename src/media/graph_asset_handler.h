@@ -35,7 +35,8 @@ SpawnBlocking run_here_when(std::function<bool()> may_wait_here, SpawnBlocking e
 AttachmentLookup library_attachment_lookup(std::shared_ptr<Poisonable<ProjectLibrary>> library);
 
 // The adapters' request as the handler reads it: the first Range header,
-// its name matched without regard to case.
+// its name matched without regard to case; a stored file's window is read
+// unless the adapter takes it as a window of the open file.
 GraphAssetRequest graph_asset_request(const MediaRequest& request);
 
 }  // namespace pelorin

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "store/unique_fd.h"
@@ -39,7 +40,7 @@ std::optional<AssetBody> pread_window(int fd, ByteWindow window) {
 }  // namespace
 
 AssetResponse answer_media(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
-                           std::uint64_t length, const WindowReader& read) {
+                           std::uint64_t length, const WindowReader& read, const WindowOfFile& window_of) {
   MediaFacts facts{mime, length, false};
   if (may_be_pdf(facts)) {
     const std::optional<AssetBody> head = read({0, kPdfSignatureLength});
@@ -48,7 +49,9 @@ AssetResponse answer_media(MediaMethod method, std::optional<std::string_view> r
   }
   ResponsePlan plan = plan_media_response(method, range, facts);
   AssetResponse response{plan.status, std::move(plan.headers), std::string()};
-  if (plan.body) {
+  if (plan.body && window_of && plan.body->length > 0) {
+    response.file = window_of(*plan.body);
+  } else if (plan.body) {
     std::optional<AssetBody> body = read(*plan.body);
     if (!body) return bare_status(404);
     response.body = std::move(*body);
@@ -57,11 +60,14 @@ AssetResponse answer_media(MediaMethod method, std::optional<std::string_view> r
 }
 
 AssetResponse serve_media_file(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
-                               const std::filesystem::path& canonical_path) {
+                               const std::filesystem::path& canonical_path, FileBody file_body) {
   std::uint64_t length = 0;
-  const UniqueFd fd = open_regular_no_follow(canonical_path, length);
-  if (!fd.valid()) return bare_status(404);
-  return answer_media(method, range, mime, length, [&](ByteWindow window) { return pread_window(fd.get(), window); });
+  auto fd = std::make_shared<const UniqueFd>(open_regular_no_follow(canonical_path, length));
+  if (!fd->valid()) return bare_status(404);
+  WindowOfFile window_of;
+  if (file_body == FileBody::kWindow) window_of = [fd](ByteWindow window) { return FileWindow{fd, window}; };
+  return answer_media(
+      method, range, mime, length, [&](ByteWindow window) { return pread_window(fd->get(), window); }, window_of);
 }
 
 AssetResponse serve_media_bytes(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,

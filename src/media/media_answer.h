@@ -17,14 +17,22 @@ namespace pelorin {
 // Exactly the bytes of `window`, or none when they cannot all be read.
 using WindowReader = std::function<std::optional<AssetBody>(ByteWindow window)>;
 
-// Tells a verified PDF, plans the answer and reads the planned bytes.
+// The planned window of a file as it lies, for an adapter that sends it.
+using WindowOfFile = std::function<FileWindow(ByteWindow window)>;
+
+// Tells a verified PDF and plans the answer. A planned body of one byte or
+// more is given by `window_of` when there is one, else read.
 AssetResponse answer_media(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
-                           std::uint64_t length, const WindowReader& read);
+                           std::uint64_t length, const WindowReader& read, const WindowOfFile& window_of = nullptr);
+
+// How the window of a stored file is answered: read into the body, or
+// handed over as a window of the open file for the adapter to send.
+enum class FileBody { kRead, kWindow };
 
 // Serves the regular file at `canonical_path`, opened without following a
 // link; its length is taken from the opened file.
 AssetResponse serve_media_file(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
-                               const std::filesystem::path& canonical_path);
+                               const std::filesystem::path& canonical_path, FileBody file_body = FileBody::kRead);
 
 // Serves bytes that outlive the answer; the body views them.
 AssetResponse serve_media_bytes(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,

@@ -1,13 +1,18 @@
 #pragma once
 // The seam for the media origin: one handler answers both the `graph-asset`
-// scheme and the loopback media server. The shell calls it on the main
-// thread; the handler answers through the responder from any thread, once.
+// scheme and the loopback media server. The scheme calls it on the main
+// thread and the loopback server on the server's own thread; the handler
+// answers through the responder from any thread, once.
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "shell/one_shot.h"
+#include "store/unique_fd.h"
 
 namespace pelorin {
 
@@ -17,12 +22,23 @@ struct MediaRequest {
   std::string method;
   std::string path;  // as received, not percent-decoded; no query
   HeaderList headers;
+  // The adapter sends a window of an open file itself (MediaResponse::file).
+  bool takes_file_window = false;
+};
+
+// `length` bytes of `file` from `start`, sent as they lie in the file.
+struct MediaFileWindow {
+  std::shared_ptr<const UniqueFd> file;
+  std::uint64_t start = 0;
+  std::uint64_t length = 0;
 };
 
 struct MediaResponse {
   unsigned status = 404;
   HeaderList headers;  // sent in this order
   std::string body;
+  // The body in place of `body`, only for a request that takes a window.
+  std::optional<MediaFileWindow> file = std::nullopt;
 };
 
 // Dropped without an answer, a responder answers a bare 404.

@@ -5,8 +5,9 @@
 kept connection per server, the servers taking turns request by request so
 that all see the same machine. nginx runs in the foreground with its own
 configuration on free loopback ports, never as a service: once with
-sendfile, as Debian configures it, and once without, which like the media
-origin reads each window into memory before sending it. Not a test: it
+sendfile, as Debian configures it, and once without, reading each window
+into memory before sending it (the media origin sends a stored file's
+window by sendfile, as nginx does by default). Not a test: it
 prints the figures and the ratios of the median latencies.
 
 The ratio moves from one run to the next with what else the machine does

@@ -6,8 +6,10 @@
 #include "shell/loopback_media_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <glib.h>
 #include <netinet/in.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -302,6 +304,55 @@ TEST_P(LoopbackServerTest, HeadSendsNoBodyOnAConnectionThatIsKept) {
   EXPECT_EQ(read_file(body), testing::patterned_bytes(1000).substr(5, 5));
 }
 
+TEST_P(LoopbackServerTest, FileBodiesSentFromTheFileKeepTheConnectionForTheNextRequest) {
+  // Windows of a stored file go out after the head straight from the file,
+  // and the connection then serves the next request: every answer below is
+  // byte-exact on one connection, a HEAD among them sending no body.
+  const std::string movie = testing::patterned_bytes(2'500'000);
+  files_.add("movie", "video/mp4", movie);
+  struct Transfer {
+    std::string method;
+    std::optional<std::string> range;
+    unsigned status;
+    std::string body;
+  };
+  const std::vector<Transfer> transfers{
+      {"GET", "bytes=1000000-", 206, movie.substr(1'000'000, 1'048'576)},
+      {"HEAD", std::nullopt, 200, ""},
+      {"GET", "bytes=-300", 206, movie.substr(movie.size() - 300)},
+      {"GET", std::nullopt, 206, movie.substr(0, 1'048'576)},
+      {"GET", "bytes=5-9", 206, movie.substr(5, 5)},
+  };
+  std::vector<std::string> arguments{"--verbose", "--stderr", (files_.folder() / "trace.txt").string()};
+  for (std::size_t i = 0; i < transfers.size(); ++i) {
+    if (i > 0) arguments.push_back("--next");
+    const std::string stem = (files_.folder() / ("answer" + std::to_string(i))).string();
+    // curl writes the head of a HEAD answer as its output.
+    const bool head = transfers[i].method == "HEAD";
+    arguments.insert(arguments.end(),
+                     {"--dump-header", stem + ".head", "--output", head ? "/dev/null" : stem + ".body"});
+    if (head) arguments.push_back("--head");
+    if (transfers[i].range) arguments.insert(arguments.end(), {"--header", "Range: " + *transfers[i].range});
+    arguments.push_back(url(session_path("movie")));
+  }
+  ASSERT_EQ(curl(arguments), 0);
+  for (std::size_t i = 0; i < transfers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string stem = (files_.folder() / ("answer" + std::to_string(i))).string();
+    const HttpAnswer answer = parse_head(read_file(stem + ".head"));
+    EXPECT_EQ(answer.status, transfers[i].status);
+    EXPECT_EQ(first_header_value(answer.headers, "Content-Length"),
+              std::to_string(transfers[i].method == "HEAD" ? movie.size() : transfers[i].body.size()));
+    if (transfers[i].method != "HEAD") {
+      EXPECT_TRUE(read_file(stem + ".body") == transfers[i].body);
+    }
+  }
+  const std::string trace = read_file(files_.folder() / "trace.txt");
+  std::size_t connects = 0;
+  for (std::size_t at = 0; (at = trace.find("Connected to ", at)) != std::string::npos; ++at) ++connects;
+  EXPECT_EQ(connects, 1u) << trace;
+}
+
 TEST_P(LoopbackServerTest, BuiltinMediaAnswerTheBytesOfDemoAsset) {
   const auto files = builtin_media_files();
   ASSERT_EQ(files.size(), 12u);
@@ -335,6 +386,36 @@ TEST_P(LoopbackServerTest, TheHandlerIsCalledOnTheServersOwnThread) {
   EXPECT_EQ(fetch("GET", session_path("photo")).status, 200u);
   EXPECT_EQ(fetch("GET", "/x").status, 404u);
   EXPECT_EQ(calls_elsewhere_, 0);
+}
+
+TEST(LoopbackFileBodyTest, AFileThatEndsBeforeItsWindowEndsTheConnection) {
+  // The head promised 100 bytes and the file holds 10: the connection is
+  // closed rather than left waiting, and the server serves the next one.
+  testing::TempFolder folder;
+  testing::write_text(folder / "short", "0123456789");
+  const MediaHandler handler = [&](MediaRequest request, MediaResponder respond) {
+    ASSERT_TRUE(request.takes_file_window);
+    auto file = std::make_shared<const UniqueFd>(::open((folder / "short").c_str(), O_RDONLY | O_CLOEXEC));
+    respond(MediaResponse{200, {{"Content-Length", request.path == "/short" ? "100" : "10"}}, "",
+                          MediaFileWindow{file, 0, request.path == "/short" ? 100u : 10u}});
+  };
+  auto server = LoopbackMediaServer::start(handler);
+  ASSERT_TRUE(server) << server.error();
+  using Outcome = std::pair<int, std::string>;  // curl's exit code and the body it got
+  const auto fetch = [&](const std::string& path) {
+    gchar* out = nullptr;
+    gint wait_status = -1;
+    const std::string target = (*server)->origin() + path;
+    const gchar* argv[] = {"curl", "--silent", "--max-time", "10", target.c_str(), nullptr};
+    EXPECT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                             &out, nullptr, &wait_status, nullptr));
+    const Outcome answer{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, out ? out : ""};
+    g_free(out);
+    return answer;
+  };
+  constexpr int kClosedWithBytesOutstanding = 18;  // curl's code; a timeout would be 28
+  EXPECT_EQ(fetch("/short"), Outcome(kClosedWithBytesOutstanding, "0123456789"));
+  EXPECT_EQ(fetch("/whole"), Outcome(0, "0123456789"));
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkRuns, LoopbackServerTest, ::testing::Bool(),
