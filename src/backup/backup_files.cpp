@@ -4,12 +4,12 @@
 
 #include <cerrno>
 
+#include "common/unique_fd.h"
 #include "store/fd_io.h"
 #include "store/io_error.h"
 #include "store/new_file.h"
 #include "store/regular_file.h"
 #include "store/resolve_inside.h"
-#include "store/unique_fd.h"
 
 namespace pelorin {
 

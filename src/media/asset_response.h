@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "common/unique_fd.h"
 #include "media/byte_range.h"
-#include "store/unique_fd.h"
 
 namespace pelorin {
 

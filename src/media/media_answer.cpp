@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "store/unique_fd.h"
+#include "common/unique_fd.h"
 
 namespace pelorin {
 

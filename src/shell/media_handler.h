@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/unique_fd.h"
 #include "shell/one_shot.h"
-#include "store/unique_fd.h"
 
 namespace pelorin {
 

@@ -5,10 +5,10 @@
 
 #include <cerrno>
 
+#include "common/unique_fd.h"
 #include "store/fd_io.h"
 #include "store/io_error.h"
 #include "store/json_text.h"
-#include "store/unique_fd.h"
 
 namespace pelorin {
 

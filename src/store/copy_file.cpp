@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "common/unique_fd.h"
 #include "store/fd_io.h"
 #include "store/new_file.h"
 #include "store/regular_file.h"
-#include "store/unique_fd.h"
 
 namespace pelorin {
 namespace {

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "common/unique_fd.h"
 #include "demo/builtin_demo.h"
 #include "store/atomic_write.h"
 #include "store/fd_io.h"
@@ -14,7 +15,6 @@
 #include "store/project_library.h"
 #include "store/rename_noreplace.h"
 #include "store/temp_path.h"
-#include "store/unique_fd.h"
 #include "store/uuid.h"
 #include "validation/validate_graph.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "common/result.h"
+#include "common/unique_fd.h"
 #include "store/payload.h"
 #include "store/record.h"
-#include "store/unique_fd.h"
 
 namespace pelorin {
 

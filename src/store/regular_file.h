@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "common/result.h"
-#include "store/unique_fd.h"
+#include "common/unique_fd.h"
 
 namespace pelorin {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "store/unique_fd.h"
+#include "common/unique_fd.h"
 
 namespace pelorin {
 

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "store/unique_fd.h"
+#include "common/unique_fd.h"
 #include "temp_folder.h"
 
 namespace pelorin {
