@@ -1,6 +1,10 @@
 #include "media/graph_asset_handler.h"
 
+#include <optional>
+#include <string>
 #include <utility>
+
+#include "common/thrown_message.h"
 
 namespace pelorin {
 
@@ -37,13 +41,7 @@ SpawnBlocking run_here_when(std::function<bool()> may_wait_here, SpawnBlocking e
   return [may_wait_here = std::move(may_wait_here), elsewhere = std::move(elsewhere)](
              std::function<void()> work, std::function<void(std::string)> on_failure) {
     if (!may_wait_here()) return elsewhere(std::move(work), std::move(on_failure));
-    try {
-      work();
-    } catch (const std::exception& error) {
-      on_failure(error.what());
-    } catch (...) {
-      on_failure("unknown exception");
-    }
+    if (std::optional<std::string> failure = run_catching(work)) on_failure(std::move(*failure));
   };
 }
 

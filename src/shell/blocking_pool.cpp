@@ -3,9 +3,12 @@
 #include <glib.h>
 
 #include <atomic>
-#include <exception>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
+#include <string>
+
+#include "common/thrown_message.h"
 
 namespace pelorin {
 
@@ -17,25 +20,9 @@ struct Job {
   BlockingPool::PanicHandler on_panic;
 };
 
-std::string exception_message(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
 void run_job(gpointer data, gpointer) {
   std::unique_ptr<Job> job(static_cast<Job*>(data));
-  std::exception_ptr error;
-  try {
-    job->work();
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (error) job->on_panic(panic_text(job->number, exception_message(error)));
+  if (std::optional<std::string> failure = run_catching(job->work)) job->on_panic(panic_text(job->number, *failure));
 }
 
 }  // namespace
