@@ -27,7 +27,7 @@ import { layoutOf, pinPositions, rememberPositions } from './layout-capture.js';
 import { createLiveViewport } from './live-viewport.js';
 import { pendingOperations } from './pending-parts.js';
 import { seedSimNodes } from './seeding.js';
-import { forceSimulation2D } from './simulation.js';
+import { SETTLE_ALPHA, WARM_UP_TICKS, collideRadiusForSize, forceSimulation2D } from './simulation.js';
 import { createGraphViewState } from './state.js';
 import * as visibility from './visibility.js';
 import {
@@ -35,10 +35,6 @@ import {
 } from './viewport.js';
 
 const DEFAULT_NOTICE_MS = 4200;
-const WARM_UP_TICKS = 90;
-const SETTLE_ALPHA = 0.14;
-const MIN_COLLIDE_RADIUS = 59;
-const COLLIDE_MARGIN = 44;
 const RENDER_3D_FAILED = '3D could not render this graph. Switched back to 2D.';
 const START_3D_FAILED = '3D could not start on this device. The 2D view is still available.';
 
@@ -299,7 +295,7 @@ export function createGraphView({ graph, hooks = {} }) {
 
   // Runs the simulation a little out of sight, then lets it settle visibly.
   function startSimulation(appearances) {
-    const collideRadius = (node) => Math.max(MIN_COLLIDE_RADIUS, appearances.get(node.id).size + COLLIDE_MARGIN);
+    const collideRadius = (node) => collideRadiusForSize(appearances.get(node.id).size);
     const simulation = forceSimulation2D(state.simNodes, state.graph.edges, collideRadius);
     simulation.on('tick', () => state.draw2DPositions());
     simulation.stop();

@@ -6,6 +6,18 @@ const LINK_STRENGTH = 0.45;
 const CHARGE_STRENGTH = -450;
 const CENTER_STRENGTH = 0.05;
 
+// The 2D drawing runs this many ticks out of sight before its first frame,
+// then lets the simulation settle visibly from this alpha.
+export const WARM_UP_TICKS = 90;
+export const SETTLE_ALPHA = 0.14;
+const MIN_COLLIDE_RADIUS = 59;
+const COLLIDE_MARGIN = 44;
+
+// The room a drawn node of this effective size keeps around it.
+export function collideRadiusForSize(size) {
+  return Math.max(MIN_COLLIDE_RADIUS, size + COLLIDE_MARGIN);
+}
+
 // The links of the simulation: one per edge whose two ends are nodes of it,
 // since d3 refuses a link to an unknown node.
 export function simulationLinks(nodes, edges) {

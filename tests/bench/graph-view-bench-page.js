@@ -4,14 +4,13 @@
 // the frames of a scripted zoom and pan.
 import { createGraphView } from '../../frontend/graph-view/graph-view.js';
 import { seedSimNodes } from '../../frontend/graph-view/seeding.js';
-import { forceSimulation2D } from '../../frontend/graph-view/simulation.js';
+import { WARM_UP_TICKS, collideRadiusForSize, forceSimulation2D } from '../../frontend/graph-view/simulation.js';
+import { defaultNodeSize } from '../../frontend/model/constants.js';
 import sharedStyle from '../../frontend/style/shared.css';
 
 const NODE_COUNT = 2000;
 const LINK_COUNT = 4000;
 const SCRIPTED_FRAMES = 60;
-const WARM_UP_TICKS = 90;
-const COLLIDE_RADIUS = 59;
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
 // The page's own drawing rules, so that the figures follow the style sheet;
@@ -204,7 +203,7 @@ window.graphViewBench = {
   // costs of the first drawing.
   async warmUp() {
     const graph = generatedGraph();
-    const simulation = forceSimulation2D(seedSimNodes(graph.nodes, new Map()), graph.edges, COLLIDE_RADIUS).stop();
+    const simulation = forceSimulation2D(seedSimNodes(graph.nodes, new Map()), graph.edges, collideRadiusForSize(defaultNodeSize)).stop();
     const started = performance.now();
     simulation.tick(WARM_UP_TICKS);
     return { ticks: WARM_UP_TICKS, ms: performance.now() - started };

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { phyllotaxisPoint, seedSimNodes } from '../../frontend/graph-view/seeding.js';
-import { forceSimulation2D, simulationLinks } from '../../frontend/graph-view/simulation.js';
+import { collideRadiusForSize, forceSimulation2D, simulationLinks } from '../../frontend/graph-view/simulation.js';
 import { layoutOf, pinPositions, rememberPositions } from '../../frontend/graph-view/layout-capture.js';
 import * as visibility from '../../frontend/graph-view/visibility.js';
 
@@ -54,6 +54,8 @@ test('the force model has the four forces with their constants and d3 defaults o
   assert.equal(simulation.alphaMin(), 0.001);
   assert.ok(Math.abs(simulation.alphaDecay() - (1 - 0.001 ** (1 / 300))) < 1e-12);
   assert.equal(simulation.velocityDecay(), 0.4);
+  // A drawn node keeps at least 59 units around it, its size plus 44 beyond that.
+  assert.deepEqual([8, 15, 16, 40].map(collideRadiusForSize), [59, 59, 60, 84]);
 });
 
 test('a graph whose every node has a saved position stays exactly there', () => {
