@@ -30,13 +30,11 @@ export function createLiveViewport(svg, group, settleMs = SETTLE_MS) {
   let written = null;
   let pending = null;
   let timer = 0;
-  let offset = { x: 0, y: 0 };
 
   function write(viewport) {
     clearTimeout(timer);
     timer = 0;
     pending = null;
-    offset = { x: 0, y: 0 };
     svg.style.transform = '';
     group.setAttribute('transform', viewportTransform(viewport));
     written = { ...viewport };
@@ -48,9 +46,7 @@ export function createLiveViewport(svg, group, settleMs = SETTLE_MS) {
       write(viewport);
       return;
     }
-    const transform = liveTransform(written, viewport);
-    svg.style.transform = liveTransformText(transform);
-    offset = { x: transform.x, y: transform.y };
+    svg.style.transform = liveTransformText(liveTransform(written, viewport));
     pending = { ...viewport };
     clearTimeout(timer);
     timer = setTimeout(flush, settleMs);
@@ -67,7 +63,8 @@ export function createLiveViewport(svg, group, settleMs = SETTLE_MS) {
   // shifts.
   function layoutBox() {
     const box = svg.getBoundingClientRect();
-    return { left: box.left - offset.x, top: box.top - offset.y };
+    const shift = pending ? liveTransform(written, pending) : { x: 0, y: 0 };
+    return { left: box.left - shift.x, top: box.top - shift.y };
   }
 
   return { write, move, flush, layoutBox };
