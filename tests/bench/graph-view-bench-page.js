@@ -6,81 +6,14 @@ import { createGraphView } from '../../frontend/graph-view/graph-view.js';
 import { seedSimNodes } from '../../frontend/graph-view/seeding.js';
 import { WARM_UP_TICKS, collideRadiusForSize, forceSimulation2D } from '../../frontend/graph-view/simulation.js';
 import { defaultNodeSize } from '../../frontend/model/constants.js';
-import sharedStyle from '../../frontend/style/shared.css';
+import { generatedGraph as benchGraph, installPage, nextFrame, noAttachments } from './bench-page.js';
 
 const NODE_COUNT = 2000;
 const LINK_COUNT = 4000;
 const SCRIPTED_FRAMES = 60;
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
-// The page's own drawing rules, so that the figures follow the style sheet;
-// the benchmark adds only what makes the host fill the window.
-const BENCH_LAYOUT = `
-  html, body { margin: 0; height: 100%; }
-  #graph-host { position: fixed; inset: 0; }
-`;
-
-const BENCH_MARKUP = `
-  <div id="graph-host" class="graph-host">
-    <svg id="graph-svg" class="graph-svg"><rect class="graph-background" width="100%" height="100%"></rect><g id="graph-viewport"></g></svg>
-    <div id="graph-3d" hidden></div><div id="graph-3d-labels" hidden></div>
-    <section id="graph-preview" hidden></section>
-    <div class="viewer-layer"><dialog id="preview-dialog"><div id="preview-content"></div></dialog></div>
-    <div id="navigation-controls"></div>
-  </div>
-  <div id="toast"></div>`;
-
-// A deterministic generator, so that every run draws the same graph.
-function randomSource(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state * 1664525 + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
-
-function generatedGraph() {
-  const random = randomSource(2026);
-  const nodeTypes = [
-    { id: 'person', label: 'Person', color: '#80c6df', shape: 'circle' },
-    { id: 'event', label: 'Event', color: '#f2a967', shape: 'diamond' },
-    { id: 'place', label: 'Place', color: '#8fcf9f', shape: 'square', visual: { kind: 'icon', name: 'map-pin' } },
-  ];
-  const edgeTypes = [
-    { id: 'saw', label: 'saw', color: '#ed8679', directed: true },
-    { id: 'near', label: 'near', color: '#81b4d3', directed: false },
-  ];
-  const nodes = Array.from({ length: NODE_COUNT }, (_, index) => ({
-    id: `n${index}`, typeId: nodeTypes[index % 3].id, label: `Node ${index} of the benchmark graph`,
-    notes: '', properties: {}, attachmentIds: [],
-  }));
-  const edges = Array.from({ length: LINK_COUNT }, (_, index) => {
-    const source = Math.floor(random() * NODE_COUNT);
-    const target = (source + 1 + Math.floor(random() * (NODE_COUNT - 1))) % NODE_COUNT;
-    return {
-      id: `e${index}`, sourceId: `n${source}`, targetId: `n${target}`, typeId: edgeTypes[index % 2].id,
-      status: 'reported', notes: '', attachmentIds: [],
-    };
-  });
-  return {
-    schemaVersion: 1,
-    graph: { id: 'bench', title: 'Benchmark', description: '', createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' },
-    nodeTypes, edgeTypes, nodes, edges, attachments: [],
-  };
-}
-
-function styleSheet(rules) {
-  const sheet = new CSSStyleSheet();
-  sheet.replaceSync(rules);
-  return sheet;
-}
-
-function installPage() {
-  document.adoptedStyleSheets = [styleSheet(sharedStyle), styleSheet(BENCH_LAYOUT)];
-  document.body.innerHTML = BENCH_MARKUP;
-}
-
-const nextFrame = () => new Promise((done) => requestAnimationFrame(done));
+const generatedGraph = () => benchGraph({ nodeCount: NODE_COUNT, linkCount: LINK_COUNT });
 
 function hostCentre(svg) {
   const box = svg.getBoundingClientRect();
@@ -162,7 +95,7 @@ window.graphViewBench = {
     const graph = generatedGraph();
     await nextFrame();
     const started = performance.now();
-    view = createGraphView({ graph, attachments: { url: () => null, transcript: () => Promise.reject(new Error('none')) }, hooks: {} });
+    view = createGraphView({ graph, attachments: noAttachments, hooks: {} });
     view.renderGraph();
     const renderedMs = performance.now() - started;
     await nextFrame();

@@ -1,6 +1,7 @@
 // Readings of the editor page and of the project library for the window tests.
 import { readdirSync, readFileSync, existsSync } from "node:fs";
 import { join } from "node:path";
+import { By } from "selenium-webdriver";
 import { until } from "./harness.js";
 
 // The start-up restore has answered and the page is live again.
@@ -10,6 +11,9 @@ export function pageSettled(app) {
     { timeout: 15000, what: "the page to become live" },
   );
 }
+
+// A user's click on the element the selector finds.
+export const click = (app, selector) => app.driver.findElement(By.css(selector)).then((element) => element.click());
 
 export function toast(app) {
   return app.script(`const toast = document.getElementById("toast");

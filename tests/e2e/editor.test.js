@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
 import {
-  dragNode, drawnCounts, near, nodeOnScreen, pageSettled, readProjectRecord, savedPosition,
+  click, dragNode, drawnCounts, near, nodeOnScreen, pageSettled, readProjectRecord, savedPosition,
 } from "./editor-page.js";
 
 test("first start shows the demonstration case; a dragged node is saved where it was dropped", async (t) => {
@@ -105,8 +105,6 @@ const sidebar = (app) =>
       nodeOpacities: [...new Set(opacity("#graph-viewport .graph-node"))].sort(),
       edgeOpacities: [...new Set(opacity("#graph-viewport .graph-edge"))].sort(),
     };`);
-
-const click = (app, selector) => app.driver.findElement(By.css(selector)).then((element) => element.click());
 
 test("the sidebar filters and searches the nodes, the description opens in full, presentation mode hides editing", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {

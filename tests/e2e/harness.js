@@ -121,8 +121,9 @@ async function startDriver(env, log) {
 }
 
 // A running program under test.
+// `env`: more of the program's environment (GALLIUM_DRIVER, say).
 export class App {
-  constructor({ screen, name }) {
+  constructor({ screen, name, env = {} }) {
     this.screen = screen;
     this.name = safeName(name);
     this.folder = mkdtempSync(join(tmpdir(), "pelorin-e2e-"));
@@ -144,6 +145,7 @@ export class App {
       PELORIN_E2E_PROGRAM: program,
       PELORIN_E2E_RECORD: this.record,
       PELORIN_TEST_DIALOGS: this.dialogs,
+      ...env,
     };
     delete this.env.WAYLAND_DISPLAY;
   }
@@ -244,10 +246,9 @@ export class App {
   }
 }
 
-// Runs `body` with a started program; keeps a screenshot when it fails and
-// always ends every process.
-export async function withApp(t, options, body) {
-  const app = new App({ name: t.name, ...options });
+// Runs `body` with the program started; keeps a screenshot when it fails
+// and always ends every process.
+async function runStarted(app, body) {
   try {
     await app.start();
     await body(app);
@@ -257,6 +258,59 @@ export async function withApp(t, options, body) {
   } finally {
     await app.stop();
   }
+}
+
+export function withApp(t, options, body) {
+  return runStarted(new App({ name: t.name, ...options }), body);
+}
+
+// The same with a second program on the library of `app`, whose own
+// process has ended.
+export function withAppAgain(app, name, { env = {} } = {}, body) {
+  const again = new App({ screen: app.screen, name, env });
+  again.env.XDG_DATA_HOME = app.env.XDG_DATA_HOME;
+  return runStarted(again, body);
+}
+
+// Counts the pixels of a screenshot of the window in `rect` ([left, top,
+// width, height]) by the category that `classify` gives each, a function
+// source (r, g, b) → name or null; pixels inside the `skip` rectangles are
+// left out. The page decodes the PNG. Answers {name: share of the counted
+// pixels} and the number counted.
+export async function screenshotPixels(app, rect, classify, skip = []) {
+  const png = await app.driver.takeScreenshot();
+  return app.asyncScript(
+    `const done = arguments[arguments.length - 1];
+     const [png, [left, top, width, height], skip] = arguments;
+     const classify = ${classify};
+     const image = new Image();
+     image.src = "data:image/png;base64," + png;
+     image.decode().then(() => {
+       const canvas = document.createElement("canvas");
+       canvas.width = image.naturalWidth;
+       canvas.height = image.naturalHeight;
+       const context = canvas.getContext("2d");
+       context.drawImage(image, 0, 0);
+       const { data } = context.getImageData(left, top, width, height);
+       const skipped = (x, y) => skip.some(([sx, sy, sw, sh]) => x >= sx && x < sx + sw && y >= sy && y < sy + sh);
+       const counts = {};
+       let counted = 0;
+       for (let y = 0; y < height; y += 1) {
+         for (let x = 0; x < width; x += 1) {
+           if (skipped(left + x, top + y)) continue;
+           const at = (y * width + x) * 4;
+           counted += 1;
+           const name = classify(data[at], data[at + 1], data[at + 2]);
+           if (name) counts[name] = (counts[name] ?? 0) + 1;
+         }
+       }
+       const shares = Object.fromEntries(Object.entries(counts).map(([name, count]) => [name, count / counted]));
+       done({ shares, counted, counts });
+     }, (error) => done({ error: String(error) }));`,
+    png,
+    rect,
+    skip,
+  );
 }
 
 // Where a figure of the run is kept.

@@ -3,7 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { keepFigure, sleep, until, withApp } from "./harness.js";
+import { keepFigure, screenshotPixels, sleep, until, withApp } from "./harness.js";
 
 const demoFolder = new URL("../../demo/", import.meta.url);
 const demo = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8"));
@@ -70,27 +70,8 @@ test("the demonstration image, audio and video come from the media origin, the i
   });
 });
 
-// Counts, in the given rectangle of a screenshot, the white pixels of a
-// rendered page and the dark pixels of its text; the page decodes the PNG.
-const INK_IN_SCREENSHOT = `(async ([png, [left, top, width, height]]) => {
-  const image = new Image();
-  image.src = "data:image/png;base64," + png;
-  await image.decode();
-  const canvas = document.createElement("canvas");
-  canvas.width = image.naturalWidth;
-  canvas.height = image.naturalHeight;
-  const context = canvas.getContext("2d");
-  context.drawImage(image, 0, 0);
-  const { data } = context.getImageData(left, top, width, height);
-  let white = 0;
-  let dark = 0;
-  for (let i = 0; i < data.length; i += 4) {
-    const light = (data[i] + data[i + 1] + data[i + 2]) / 3;
-    if (light > 250) white += 1;
-    else if (light < 100) dark += 1;
-  }
-  return { white: white / (width * height), dark };
-})(arguments[0])`;
+// White paper and dark letters: what a rendered page puts on the screen.
+const PAPER_AND_INK = "(r, g, b) => { const light = (r + g + b) / 3; return light > 250 ? 'white' : light < 100 ? 'dark' : null; }";
 
 test("a demonstration PDF is rendered in a frame under its own policy", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
@@ -107,8 +88,8 @@ test("a demonstration PDF is rendered in a frame under its own policy", async (t
     const pageArea = [40, 80, 700, 560];
     const ink = await until(
       async () => {
-        const found = await settle(app, INK_IN_SCREENSHOT, [await app.driver.takeScreenshot(), pageArea]);
-        return found.value?.white > 0.5 && found.value?.dark > 200 ? found.value : null;
+        const found = await screenshotPixels(app, pageArea, PAPER_AND_INK);
+        return found.shares?.white > 0.5 && found.counts?.dark > 200 ? found : null;
       },
       { timeout: 20000, interval: 500, what: "a rendered PDF page in the frame" },
     );

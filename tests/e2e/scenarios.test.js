@@ -7,7 +7,7 @@ import { existsSync, readdirSync, readFileSync, readlinkSync, rmSync } from "nod
 import { join } from "node:path";
 import { spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { App, outputDir, until, withApp } from "./harness.js";
+import { outputDir, until, withApp, withAppAgain } from "./harness.js";
 import { dragNode, drawnCounts, near, pageSettled, projectFolder, readProjectRecord, savedPosition } from "./editor-page.js";
 
 const demoFolder = new URL("../../demo/", import.meta.url);
@@ -45,19 +45,6 @@ function assertStoredDemoFiles(folder, record) {
   }
 }
 
-// A second program on the library of `app`, whose own process has ended.
-async function startAgainOn(app, t) {
-  const again = new App({ screen: app.screen, name: `${t.name} again` });
-  again.env.XDG_DATA_HOME = app.env.XDG_DATA_HOME;
-  try {
-    await again.start();
-  } catch (error) {
-    await again.stop();
-    throw error;
-  }
-  return again;
-}
-
 test("first start stores the demonstration case; an edit closed with the close box is there on the next start", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
@@ -86,8 +73,7 @@ test("first start stores the demonstration case; an edit closed with the close b
     assert.deepEqual(edited.files, first.files);
     assert.ok(lockIsFree(app), "library.lock is free");
 
-    const again = await startAgainOn(app, t);
-    try {
+    await withAppAgain(app, `${t.name} again`, {}, async (again) => {
       await pageSettled(again);
       await until(async () => (await drawnCounts(again)).nodes === demo.nodes.length, { what: "the graph again" });
       assertNear(await drawnPosition(again, id), savedPosition(edited, id), "the node drawn after the restart");
@@ -95,12 +81,7 @@ test("first start stores the demonstration case; an edit closed with the close b
       // Opening is no edit: nothing new is written.
       assert.equal(readProjectRecord(again, "current.json").revision, 2);
       assertStoredDemoFiles(folder, readProjectRecord(again, "current.json"));
-    } catch (error) {
-      await again.screenshot("failure").catch(() => {});
-      throw error;
-    } finally {
-      await again.stop();
-    }
+    });
   });
 });
 

@@ -1,0 +1,59 @@
+// Runs a benchmark page in the real window (Xvfb): bundles the page's
+// script, starts the automation build, runs the script in its window and
+// calls the page's phases one at a time, so that a slow machine still
+// reports each figure as it comes.
+import { build } from 'esbuild';
+import { fileURLToPath } from 'node:url';
+import { App, keepFigure } from '../e2e/harness.js';
+
+async function benchBundle(pageUrl) {
+  const result = await build({
+    entryPoints: [fileURLToPath(pageUrl)],
+    bundle: true, format: 'iife', target: 'es2022', minify: true, write: false, logLevel: 'warning',
+    loader: { '.css': 'text' },
+  });
+  return result.outputFiles[0].text;
+}
+
+// Ready once the page has loaded, whatever the page does after that.
+class BenchApp extends App {
+  async waitReady() {
+    const deadline = Date.now() + 20000;
+    while (await this.script('return document.readyState') !== 'complete') {
+      if (Date.now() > deadline) throw new Error('the page did not load');
+      await new Promise((done) => setTimeout(done, 100));
+    }
+  }
+}
+
+// pageUrl: the page script's URL; global: the object it puts on `window`;
+// run({ phase, say, app }) calls phase(name) for each of its phases and
+// say(line) for each figure, which also goes to test-output/e2e/<name>.txt.
+export async function runBenchPage({ name, pageUrl, global, screen = '1920x1080' }, run) {
+  const app = new BenchApp({ screen, name });
+  try {
+    const bundle = await benchBundle(pageUrl);
+    await app.start();
+    await app.driver.manage().setTimeouts({ script: 900000 });
+    await app.script(bundle);
+    const phase = async (phaseName, ...args) => {
+      const outcome = await app.asyncScript(
+        `const done = arguments[arguments.length - 1];
+         window.${global}.${phaseName}(...Array.from(arguments).slice(0, -1))
+           .then((value) => done({ value }), (error) => done({ error: String(error && error.stack || error) }));`,
+        ...args,
+      );
+      if (outcome.error) throw new Error(outcome.error);
+      return outcome.value;
+    };
+    const lines = [];
+    const say = (line) => {
+      console.log(line);
+      lines.push(line);
+    };
+    await run({ phase, say, app });
+    keepFigure(`${name}.txt`, lines.join('\n'));
+  } finally {
+    await app.stop();
+  }
+}
