@@ -14,6 +14,7 @@ debian_packages=(
   nlohmann-json3-dev libpcre2-dev libssl-dev uuid-dev libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libx11-dev
   xvfb xauth webkit2gtk-driver gstreamer1.0-plugins-good gstreamer1.0-libav
+  libgl1-mesa-dri
   unzip zip curl
 )
 

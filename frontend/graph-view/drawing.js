@@ -1,3 +1,4 @@
+import { activateOnKeys } from '../dom/activate-keys.js';
 import { svgElement } from '../dom/svg.js';
 import { drawnKind } from '../visuals/drawn-kind.js';
 import { nodeVisualSvg } from '../visuals/glyph.js';
@@ -10,16 +11,6 @@ const GLYPH_SIZE = 15;
 const LABEL_OFFSET = 12;
 const LABEL_LINE_HEIGHT = 14;
 const HALO_SCALE = 1.6;
-
-// Enter or Space on a drawn item selects it, as a click does, and goes no further.
-function activateOnKeys(group, activate) {
-  group.addEventListener('keydown', (event) => {
-    if (event.key !== 'Enter' && event.key !== ' ') return;
-    event.preventDefault();
-    event.stopPropagation();
-    activate();
-  });
-}
 
 function itemGroup(className, id, ariaLabel) {
   return svgElement('g', { class: className, 'data-id': id, tabindex: 0, role: 'button', 'aria-label': ariaLabel });

@@ -15,9 +15,9 @@
 // - Before a document is shown, the page fills `state.positions` (and
 //   `state.graph3dPositions`) from its `layout`; renderGraph draws those
 //   nodes pinned where they were saved.
-// - The 3D view, the previews and viewer, and ordered navigation keep their
-//   operation names but do nothing yet (see pending-parts.js); choosing 3D
-//   shows the 3D fallback notice and stays in 2D.
+// - The 3D view lives in ../three-d/; the previews and viewer, and ordered
+//   navigation keep their operation names but do nothing yet (see
+//   pending-parts.js).
 import { effectiveAppearance } from '../model/graph.js';
 import { effectiveRevealAt } from '../model/reveal.js';
 import { createEdgeItem, createNodeItem, drawFrame } from './drawing.js';
@@ -29,6 +29,7 @@ import { pendingOperations } from './pending-parts.js';
 import { seedSimNodes } from './seeding.js';
 import { SETTLE_ALPHA, WARM_UP_TICKS, collideRadiusForSize, forceSimulation2D } from './simulation.js';
 import { createGraphViewState } from './state.js';
+import { createThreeDView } from '../three-d/three-d-view.js';
 import * as visibility from './visibility.js';
 import {
   BUTTON_ZOOM, clientToGraph, fitViewport, panViewport, wheelZoomFactor, zoomAbout,
@@ -131,6 +132,27 @@ export function createGraphView({ graph, hooks = {} }) {
   const itemDisplayed = (item) => itemRevealed(item) || showFutureItems();
   const matchesEntityFilters = (node) => visibility.matchesEntityFilters(state, node);
   const matchesLinkFilters = (edge, matchedNodeIds) => visibility.matchesLinkFilters(state, edge, matchedNodeIds);
+
+  const threeD = createThreeDView({
+    state,
+    elements: { host: elements.graph3d, labels: elements.graph3dLabels },
+    hooks: {
+      select: (kind, id) => setSelection(kind, id),
+      nodeType,
+      edgeType,
+      itemRevealed,
+      showFutureItems,
+      matchedNodeIds: () => visibility.matchedNodeIds(state),
+      matchesLinkFilters,
+      stopSimulation,
+      captureLayout,
+      fitGraph,
+      dragAllowed,
+      onChanged: () => hooks.onChanged?.(),
+      positionPreview: () => view.positionPreview(),
+      cancelFocusMotion,
+    },
+  });
 
   // With a selection, the keyboard focus goes to what the previews offer first.
   function focusSelectionControl() {
@@ -256,7 +278,7 @@ export function createGraphView({ graph, hooks = {} }) {
       return;
     }
     if (state.viewMode === '3d') {
-      pending.fit3D();
+      threeD.fit3D();
       return;
     }
     const { width, height } = hostSize();
@@ -266,7 +288,7 @@ export function createGraphView({ graph, hooks = {} }) {
 
   function zoom(factor) {
     if (state.viewMode === '3d') {
-      pending.zoom3D(factor);
+      threeD.zoom3D(factor);
       return;
     }
     const { width, height } = hostSize();
@@ -467,7 +489,7 @@ export function createGraphView({ graph, hooks = {} }) {
     if (size.width === lastHostSize.width && size.height === lastHostSize.height) return;
     if (motion.running) cancelFocusMotion();
     if (state.viewMode === '3d' && state.graph3d) {
-      pending.resize3D(size);
+      threeD.resize3D();
     } else if (state.selection && !state.preserveNavigationResize) {
       const { viewport } = state;
       setViewport(panViewport(viewport, (size.width - lastHostSize.width) / 2, (size.height - lastHostSize.height) / 2));
@@ -527,7 +549,7 @@ export function createGraphView({ graph, hooks = {} }) {
     labelLines,
     renderGraph,
     highlightGraph,
-    ...pending.threeD,
+    ...threeD.operations,
     setViewMode,
     finishPointer,
   };

@@ -1,0 +1,44 @@
+// Benchmark of the 3D view in the real window (run by hand, not a timed
+// test). At 2,000 nodes and 4,000 links, a third of the nodes with icons and
+// a third with images: render3DGraph (target 1 s) and the label pass of a
+// frame while the camera orbits (target 4 ms mean over at least 200
+// frames). For scale, without a target: the intervals between frames of the
+// settled scene under software rendering at 24, 500 and 2,000 nodes.
+//
+//   PELORIN_BUILD_DIR=build-<you> node tests/bench/three_d_bench.mjs
+//
+// WebKit's performance.now() is coarse here (about 1 ms): single passes
+// read 0 or 1 ms, and only the mean over many frames means anything.
+import { runBenchPage } from './bench-window.mjs';
+
+const RENDER_TARGET_MS = 1000;
+const LABEL_PASS_TARGET_MS = 4;
+const LABEL_FRAMES = 240;
+const INTERVAL_FRAMES = 120;
+const SIZES = [[24, 33], [500, 1000], [2000, 4000]];
+
+const verdict = (value, target) => (value <= target ? 'within' : 'OVER');
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+await runBenchPage(
+  { name: 'three-d-bench', pageUrl: new URL('three-d-bench-page.js', import.meta.url), global: 'threeDBench', screen: '1280x800' },
+  async ({ phase, say, app }) => {
+    for (const [nodes, links] of SIZES) {
+      const loaded = await phase('load', nodes, links);
+      say(`${loaded.nodes} nodes, ${links} links: render3DGraph ${ms(loaded.renderMs)}`
+        + `${nodes === 2000 ? ` (target ${RENDER_TARGET_MS} ms, ${verdict(loaded.renderMs, RENDER_TARGET_MS)})` : ''}`
+        + `, first frame with every node object ${ms(loaded.firstFrameMs)}`);
+      const running = await phase('frameIntervals', INTERVAL_FRAMES);
+      say(`  frame intervals while the simulation runs: mean ${ms(running.mean)}, p95 ${ms(running.p95)}, worst ${ms(running.worst)}`);
+      const stopped = await phase('settle');
+      const settled = await phase('frameIntervals', INTERVAL_FRAMES);
+      say(`  frame intervals of the settled scene${stopped ? '' : ' (simulation still running)'}: mean ${ms(settled.mean)}, p95 ${ms(settled.p95)}, worst ${ms(settled.worst)}`);
+      if (nodes === 2000) {
+        const pass = await phase('labelPass', LABEL_FRAMES);
+        say(`  label pass over ${pass.count} orbiting frames: mean ${pass.mean.toFixed(2)} ms (target ${LABEL_PASS_TARGET_MS} ms, `
+          + `${verdict(pass.mean, LABEL_PASS_TARGET_MS)}), p95 ${ms(pass.p95)}, worst ${ms(pass.worst)}, ${pass.meanShown.toFixed(0)} labels shown`);
+        await app.screenshot('three-d-2000');
+      }
+    }
+  },
+);
