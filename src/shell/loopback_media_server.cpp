@@ -156,10 +156,15 @@ void hand_back(FileSend& send) {
   }
   GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
   GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);
-  if (!next || !local || !remote || !soup_server_accept_iostream(send.server->server, next, local, remote, nullptr)) {
-    g_io_stream_close(send.connection, nullptr, nullptr);
+  const bool accepted =
+      next && local && remote && soup_server_accept_iostream(send.server->server, next, local, remote, nullptr);
+  // The stream libsoup gave up is closed unless it serves on: dropping it
+  // would leave its descriptor open for ever.
+  if (!accepted || next != send.connection) g_io_stream_close(send.connection, nullptr, nullptr);
+  if (next && next != send.connection) {
+    if (!accepted) g_io_stream_close(next, nullptr, nullptr);
+    g_object_unref(next);
   }
-  if (next && next != send.connection) g_object_unref(next);
   if (local) g_object_unref(local);
   if (remote) g_object_unref(remote);
   g_object_unref(socket);

@@ -1,0 +1,133 @@
+// What the loopback media origin keeps open for its clients, and for how
+// long: descriptors come back once connections end, however they end.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "http_connection.h"
+#include "media/graph_asset_handler.h"
+#include "media_fixture.h"
+#include "shell/loopback_media_server.h"
+
+namespace pelorin {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HttpConnection;
+using testing::kSession;
+
+constexpr std::size_t kMovieBytes = 4'000'000;
+constexpr std::uint64_t kHuge = 256u << 20;
+
+class LoopbackConnections : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files_.add("movie", "video/mp4", testing::patterned_bytes(kMovieBytes));
+    std::ofstream(files_.folder() / "huge").close();
+    std::filesystem::resize_file(files_.folder() / "huge", kHuge);
+    auto server = LoopbackMediaServer::start(handler_);
+    ASSERT_TRUE(server) << server.error();
+    server_ = std::move(*server);
+    port_ = testing::origin_port(server_->origin());
+  }
+
+  std::string movie_request(std::string_view range) const {
+    return testing::get_request(port_, "/" + std::string(kSession) + "/movie", range);
+  }
+
+  // Waits until this process holds no more than `level` descriptors.
+  static bool descriptors_return_to(int level) {
+    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+      if (testing::open_descriptor_count() <= level) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  // The descriptor level with the server warmed up by one whole exchange.
+  int settled_descriptor_level() {
+    HttpConnection warm_up(port_);
+    EXPECT_TRUE(warm_up.send(movie_request("bytes=0-99")));
+    EXPECT_TRUE(warm_up.read_reply(10s));
+    warm_up.close();
+    std::this_thread::sleep_for(100ms);
+    return testing::open_descriptor_count();
+  }
+
+  testing::MediaFiles files_;
+  const MediaHandler graph_asset_handler_ = handle_graph_asset_request(
+      [this] { return files_.lookup(); },
+      run_here_when(LoopbackMediaServer::on_server_thread, [](auto, auto) { FAIL() << "work left the server"; }));
+  // "/huge": a window far larger than any socket buffer, so that a client
+  // that stops reading leaves the send waiting.
+  const MediaHandler handler_ = [this](MediaRequest request, MediaResponder respond) {
+    if (request.path != "/huge") return graph_asset_handler_(std::move(request), std::move(respond));
+    auto fd = std::make_shared<const UniqueFd>(::open((files_.folder() / "huge").c_str(), O_RDONLY | O_CLOEXEC));
+    respond(MediaResponse{200, {{"Content-Length", std::to_string(kHuge)}}, "", MediaFileWindow{fd, 0, kHuge}});
+  };
+  std::unique_ptr<LoopbackMediaServer> server_;
+  int port_ = 0;
+};
+
+// The server's own share: a descriptor or two it may open on first need.
+constexpr int kTolerance = 2;
+
+TEST_F(LoopbackConnections, KeptConnectionsThatReceivedAFileWindowLeaveNoDescriptorBehind) {
+  const int before = settled_descriptor_level();
+  std::vector<std::unique_ptr<HttpConnection>> clients;
+  for (int i = 0; i < 200; ++i) {
+    auto client = std::make_unique<HttpConnection>(port_);
+    ASSERT_TRUE(client->connected());
+    // Every other client sends its second request before the first answer,
+    // so that its connection goes back to libsoup with bytes read ahead.
+    const int requests = i % 2 == 0 ? 1 : 2;
+    std::string sent;
+    for (int r = 0; r < requests; ++r) sent += movie_request("bytes=1000-66535");
+    ASSERT_TRUE(client->send(sent));
+    for (int r = 0; r < requests; ++r) {
+      const auto reply = client->read_reply(10s);
+      ASSERT_TRUE(reply) << i;
+      ASSERT_EQ(reply->status, 206u);
+      ASSERT_EQ(reply->body.size(), 65'536u);
+    }
+    clients.push_back(std::move(client));
+  }
+  // Kept alive: the second request of the first connection is served too.
+  ASSERT_TRUE(clients.front()->send(movie_request("bytes=0-9")));
+  ASSERT_TRUE(clients.front()->read_reply(10s));
+  clients.clear();
+  EXPECT_TRUE(descriptors_return_to(before + kTolerance))
+      << testing::open_descriptor_count() << " open, " << before << " before";
+}
+
+TEST_F(LoopbackConnections, ConnectionsAbandonedInTheMiddleOfASendLeaveNoDescriptorBehind) {
+  const int before = settled_descriptor_level();
+  std::vector<std::unique_ptr<HttpConnection>> clients;
+  for (int i = 0; i < 200; ++i) {
+    // A small receive buffer that is never read: the send stalls once the
+    // socket buffers are full.
+    auto client = std::make_unique<HttpConnection>(port_, 4096);
+    ASSERT_TRUE(client->connected());
+    ASSERT_TRUE(client->send(testing::get_request(port_, "/huge")));
+    ASSERT_TRUE(client->read_head(10s)) << i;
+    clients.push_back(std::move(client));
+  }
+  clients.clear();
+  EXPECT_TRUE(descriptors_return_to(before + kTolerance))
+      << testing::open_descriptor_count() << " open, " << before << " before";
+  // Still serving.
+  HttpConnection after(port_);
+  ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
+  const auto reply = after.read_reply(10s);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+}
+
+}  // namespace
+}  // namespace pelorin
