@@ -1,6 +1,10 @@
-import { forceCenter, forceCollide, forceLink, forceManyBody, forceSimulation } from 'd3-force';
+import { forceCenter, forceLink, forceSimulation } from 'd3-force';
+import { forceCollide } from './forces/collide.js';
+import { forceManyBody } from './forces/many-body.js';
 
-// The force model of the 2D view; automatic layout uses the same one.
+// The force model of the 2D view; automatic layout uses the same one. It is
+// d3-force's simulation; the charge and collide forces are d3's own over
+// flat arrays, which give the same positions at a fraction of the cost.
 const LINK_DISTANCE = 120;
 const LINK_STRENGTH = 0.45;
 const CHARGE_STRENGTH = -450;
