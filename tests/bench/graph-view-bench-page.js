@@ -1,19 +1,19 @@
 // Bundled by graph_view_bench.mjs and run inside the real window: builds the
-// graph view's elements, loads a generated graph of 2,000 nodes and 4,000
-// links into the 2D view, and measures the time to the first drawing and
-// the frames of a scripted zoom and pan.
+// graph view's elements, loads a generated graph of the given size into the
+// 2D view, and measures the time to the first drawing, the frames while the
+// simulation settles and the time until it rests, and the frames of a
+// scripted zoom and pan.
 import { createGraphView } from '../../frontend/graph-view/graph-view.js';
 import { seedSimNodes } from '../../frontend/graph-view/seeding.js';
 import { WARM_UP_TICKS, collideRadiusForSize, forceSimulation2D } from '../../frontend/graph-view/simulation.js';
 import { defaultNodeSize } from '../../frontend/model/constants.js';
 import { generatedGraph as benchGraph, installPage, nextFrame, noAttachments } from './bench-page.js';
 
-const NODE_COUNT = 2000;
-const LINK_COUNT = 4000;
 const SCRIPTED_FRAMES = 60;
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
-const generatedGraph = () => benchGraph({ nodeCount: NODE_COUNT, linkCount: LINK_COUNT });
+// size: { nodes, links }.
+const generatedGraph = (size) => benchGraph({ nodeCount: size.nodes, linkCount: size.links });
 
 function hostCentre(svg) {
   const box = svg.getBoundingClientRect();
@@ -86,26 +86,50 @@ function bareDrawing(simNodes, edges) {
 }
 
 let view = null;
+let renderStarted = 0;
+
+const atRest = (simulation) => !simulation || simulation.alpha() < simulation.alphaMin();
 
 // The phases run as separate calls, so that a slow machine still reports
 // each figure as it comes.
 window.graphViewBench = {
-  async load() {
+  // A fresh page and view with a graph of { nodes, links }.
+  async load(size) {
+    view?.state.simulation?.stop();
     installPage();
-    const graph = generatedGraph();
+    const graph = generatedGraph(size);
     await nextFrame();
-    const started = performance.now();
+    renderStarted = performance.now();
     view = createGraphView({ graph, attachments: noAttachments, hooks: {} });
     view.renderGraph();
-    const renderedMs = performance.now() - started;
+    const renderedMs = performance.now() - renderStarted;
     await nextFrame();
     await nextFrame();
     return {
-      firstDrawingMs: performance.now() - started,
+      firstDrawingMs: performance.now() - renderStarted,
       renderedMs,
       nodes: document.querySelectorAll('#graph-viewport .graph-node').length,
       links: document.querySelectorAll('#graph-viewport .graph-edge').length,
     };
+  },
+  // The frames while the simulation settles by its own timer, drawing each
+  // tick, and the time from the start of the drawing until it rests.
+  async watchSettling() {
+    const { simulation } = view.state;
+    const stamps = [await nextFrame()];
+    while (!atRest(simulation)) stamps.push(await nextFrame());
+    const intervals = stamps.slice(1).map((stamp, index) => stamp - stamps[index]);
+    return {
+      frames: intervals.length,
+      meanFrameMs: intervals.reduce((sum, interval) => sum + interval, 0) / Math.max(1, intervals.length),
+      restMs: stamps[stamps.length - 1] - renderStarted,
+    };
+  },
+  // Draws the same graph again from its seeds, so that it settles anew.
+  async redraw() {
+    view.state.positions.clear();
+    view.renderGraph();
+    await nextFrame();
   },
   zoomAndPan: () => scriptedZoomAndPan(view),
   // Brings the simulation to rest as its own ticks would, without waiting
@@ -113,7 +137,7 @@ window.graphViewBench = {
   async settle() {
     const { simulation } = view.state;
     simulation.stop();
-    while (simulation.alpha() >= simulation.alphaMin()) simulation.tick();
+    while (!atRest(simulation)) simulation.tick();
     view.state.draw2DPositions();
     await nextFrame();
     return simulation.alpha();
@@ -132,10 +156,10 @@ window.graphViewBench = {
     viewport.replaceChildren(...items);
     return { blank, bare };
   },
-  // The warm-up alone, on a fresh copy of the graph: what the simulation
-  // costs of the first drawing.
-  async warmUp() {
-    const graph = generatedGraph();
+  // The warm-up alone, on a fresh copy of a graph of { nodes, links }: what
+  // the simulation costs of the first drawing.
+  async warmUp(size) {
+    const graph = generatedGraph(size);
     const simulation = forceSimulation2D(seedSimNodes(graph.nodes, new Map()), graph.edges, collideRadiusForSize(defaultNodeSize)).stop();
     const started = performance.now();
     simulation.tick(WARM_UP_TICKS);
