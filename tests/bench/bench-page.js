@@ -2,6 +2,7 @@
 // window: the graph view's elements over the whole window, styled by the
 // page's own shared style sheet, and a generated graph.
 import sharedStyle from '../../frontend/style/shared.css';
+import { randomSource } from './random-source.js';
 
 // The benchmark adds to the page's rules only what makes the host fill the window.
 const BENCH_LAYOUT = `
@@ -29,15 +30,6 @@ const EDGE_TYPES = [
   { id: 'saw', label: 'saw', color: '#ed8679', directed: true },
   { id: 'near', label: 'near', color: '#81b4d3', directed: false },
 ];
-
-// A deterministic generator, so that every run draws the same graph.
-function randomSource(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state * 1664525 + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
 
 // appearance(index): the node's own appearance, or undefined.
 export function generatedGraph({ nodeCount, linkCount, nodeTypes = NODE_TYPES, appearance = () => undefined }) {
