@@ -1,3 +1,5 @@
+import { formActions } from '../forms/form-actions.js';
+import { layoutActions } from '../layout/layout-dialog.js';
 import { isSidebarCollapsed, toggleSidebar } from './sidebar.js';
 
 // Actions that edit the graph or reach the library: none of them acts in
@@ -5,19 +7,21 @@ import { isSidebarCollapsed, toggleSidebar } from './sidebar.js';
 export const EDITING_ACTIONS = new Set([
   'edit-graph', 'new-graph', 'open-graph', 'saved-graphs', 'save-graph', 'export-folder', 'add-node', 'edit-node',
   'add-edge', 'edit-edge', 'delete-node', 'delete-edge', 'manage-types', 'add-file', 'add-audio-transcript',
-  'add-transcript', 'remove-transcript', 'edit-attachment', 'remove-attachment',
+  'add-transcript', 'remove-transcript', 'edit-attachment', 'remove-attachment', 'add-type', 'edit-type', 'delete-type',
 ]);
 
+// The page's own actions and each component's table of actions. Actions of
+// components not built yet have no entry, so their controls do nothing.
 function editorActions(editor) {
   const { doc, view } = editor;
-  // Actions of forms, dialogs and modes that other components bring are
-  // routed here once those exist; until then their controls do nothing.
   return {
     'toggle-sidebar': () => {
       if (!view.state.presentationMode) toggleSidebar(doc, !isSidebarCollapsed(doc));
     },
     'close-detail': () => editor.closeDetails(),
     'open-details': () => editor.openDetails(),
+    ...formActions(editor),
+    ...layoutActions(editor),
   };
 }
 
@@ -36,11 +40,10 @@ function insideDetailDialog(editor, element) {
   return editor.doc.getElementById('detail-dialog').contains(element);
 }
 
-// One click handler for the page: filters, selection, then actions, which
-// go to the graph view first.
+// One click handler for the page and the editor dialog beside it: filters,
+// selection, then actions, which go to the graph view first.
 export function wireClicks(editor) {
   const { doc, view } = editor;
-  const app = doc.getElementById('app');
   const actions = editorActions(editor);
   const mayLeaveDetailForm = (element) => !insideDetailDialog(editor, element) || editor.submitOpenDetailForm();
   const routes = {
@@ -63,8 +66,10 @@ export function wireClicks(editor) {
       actions[value]?.(element);
     },
   };
-  app.addEventListener('click', (event) => {
-    const route = findRoute(event.target, app);
-    if (route) routes[route.attribute](route.value, route.element);
-  });
+  for (const root of [doc.getElementById('app'), doc.getElementById('editor-dialog')]) {
+    root.addEventListener('click', (event) => {
+      const route = findRoute(event.target, root);
+      if (route) routes[route.attribute](route.value, route.element);
+    });
+  }
 }

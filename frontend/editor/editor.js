@@ -1,5 +1,6 @@
 import { createDesktopBackend } from '../bridge/desktop-backend.js';
 import { createGraphView, dragNodeToPointer } from '../graph-view/graph-view.js';
+import { createFormDialogs } from '../forms/form-dialog.js';
 import { createDemoLibrary } from '../library/demo-library.js';
 import { newGraph, touchUpdatedAt } from '../model/graph.js';
 import { parseTranscript } from '../transcript/parse.js';
@@ -92,6 +93,14 @@ function editorOperations(editor) {
       state.detailFormKey = null;
       editor.view.renderPreview();
     },
+    // The reveal timeline fills these: its playback pauses and its bar is
+    // redrawn whenever a form opens, and the node and link forms carry its
+    // reveal fields (markup, then a reader that checks them and answers
+    // what writes them into the saved item).
+    pauseTimeline() {},
+    renderTimeline() {},
+    revealFieldsHtml: () => '',
+    readRevealFields: () => () => {},
     // Whether the detail dialog may be left: a form in it is submitted, with
     // its validation, and the answer is whether that closed the dialog.
     submitOpenDetailForm() {
@@ -101,6 +110,28 @@ function editorOperations(editor) {
       return !detailDialog.open;
     },
   };
+}
+
+// A saved form closes its dialog; the graph is drawn again, fully or only
+// its highlight.
+function formDialogsOf(editor) {
+  const { doc, state, view } = editor;
+  return createFormDialogs({
+    doc,
+    isPresenting: () => view.state.presentationMode,
+    beforeOpen() {
+      editor.pauseTimeline();
+      editor.renderTimeline();
+    },
+    afterSave({ inDetail, fullRedraw }) {
+      if (inDetail) {
+        state.detailsOpen = false;
+        state.detailFormKey = null;
+      }
+      doc.getElementById(inDetail ? 'detail-dialog' : 'editor-dialog').close();
+      editor.renderAll(fullRedraw);
+    },
+  });
 }
 
 function hasOpenEdit(doc) {
@@ -127,6 +158,7 @@ export function createEditor(doc, backend) {
   Object.assign(editor, editorOperations(editor));
   editor.view = createGraphView({ graph: newGraph(), attachments: attachmentAccess(editor), hooks: viewHooks(editor) });
   editor.state.graphView = editor.view;
+  editor.forms = formDialogsOf(editor);
   editor.updateDescription = createDescriptionDialog(() => editor.view.state.graph);
   editor.state.autosave = createEditorAutosave(editor);
   return editor;
