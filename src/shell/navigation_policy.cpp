@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "shell/download_name.h"
 #include "shell/ipc_gate.h"
 
 namespace pelorin {
@@ -88,12 +89,8 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
 }
 
 std::string suggested_download_name(WebKitDownload* download, const char* suggested) {
-  if (suggested && *suggested) return suggested;
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  gchar* base = uri ? g_path_get_basename(uri) : nullptr;
-  std::string name = base ? base : "download";
-  g_free(base);
-  return name;
+  return download_file_name(uri ? uri : "", suggested ? suggested : "");
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
