@@ -146,6 +146,8 @@ export function createDesktopBackend(shell = globalThis.pelorinShell) {
     openGraph: async (id) => acceptProjectPayload(await invokeCommand('open_project', { id })),
     importGraph: async () => acceptProjectPayload(await invokeCommand('import_project')),
     saveGraph,
+    // Whether the graph has a project in the library to copy files into.
+    hasProject: (graphId) => projectSessions.has(graphId),
     readText,
     assetURL,
     pickAttachments,

@@ -1,3 +1,4 @@
+import { detailActions } from '../detail/detail-actions.js';
 import { formActions } from '../forms/form-actions.js';
 import { layoutActions } from '../layout/layout-dialog.js';
 import { isSidebarCollapsed, toggleSidebar } from './sidebar.js';
@@ -22,6 +23,7 @@ function editorActions(editor) {
     'open-details': () => editor.openDetails(),
     ...formActions(editor),
     ...layoutActions(editor),
+    ...detailActions(editor),
   };
 }
 

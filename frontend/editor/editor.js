@@ -1,5 +1,6 @@
 import { createDesktopBackend } from '../bridge/desktop-backend.js';
 import { createGraphView, dragNodeToPointer } from '../graph-view/graph-view.js';
+import { renderDetailPanel } from '../detail/detail-panel.js';
 import { createFormDialogs } from '../forms/form-dialog.js';
 import { createDemoLibrary } from '../library/demo-library.js';
 import { newGraph, touchUpdatedAt } from '../model/graph.js';
@@ -43,7 +44,10 @@ function viewHooks(editor) {
   return {
     canEdit: () => true,
     onClearDetails: () => { state.detailsOpen = false; },
-    onSelection: () => editor.renderFilters(),
+    onSelection: () => {
+      editor.renderFilters();
+      editor.renderDetailPanel();
+    },
     onHeader: () => editor.renderHeader(),
     onChanged: () => editor.markChanged(),
     beforeNavigate: () => editor.submitOpenDetailForm(),
@@ -66,6 +70,7 @@ function editorOperations(editor) {
     renderAll(full = true) {
       editor.renderHeader();
       editor.renderFilters();
+      editor.renderDetailPanel();
       editor.view.renderPreview();
       if (full) editor.view.renderGraph();
       else editor.view.highlightGraph();
@@ -73,14 +78,18 @@ function editorOperations(editor) {
     loadGraph: (graph, files, unsaved = false) => loadGraph(editor, graph, files, unsaved),
     renderHeader: () => renderHeader(editor),
     renderFilters: () => renderFilters(editor),
+    renderDetailPanel: () => renderDetailPanel(editor),
     notify: (...args) => editor.view.notify(...args),
+    confirm: (question) => window.confirm(question),
     setBusyInert(busy) {
       state.nativeBusy = busy;
       const inert = busy || editor.keepInert;
       for (const id of ['app', 'editor-dialog', 'planning-dialog']) doc.getElementById(id).inert = inert;
     },
     openDetails() {
-      if (!editor.view.state.presentationMode) state.detailsOpen = true;
+      if (editor.view.state.presentationMode) return;
+      state.detailsOpen = true;
+      editor.renderDetailPanel();
     },
     // Closing the dialog ends in detailsClosed through its close event.
     closeDetails() {
@@ -88,6 +97,7 @@ function editorOperations(editor) {
       else editor.detailsClosed();
     },
     detailsClosed() {
+      editor.view.clearAudioPlayers(doc.getElementById('detail-content'));
       for (const player of detailDialog.querySelectorAll('audio, video')) player.pause();
       state.detailsOpen = false;
       state.detailFormKey = null;
@@ -156,7 +166,9 @@ export function createEditor(doc, backend) {
   const demoLibrary = createDemoLibrary(doc.getElementById('demo-graph').textContent, backend);
   const editor = { doc, backend, state: createEditorState({ demoLibrary }), keepInert: false };
   Object.assign(editor, editorOperations(editor));
-  editor.view = createGraphView({ graph: newGraph(), attachments: attachmentAccess(editor), hooks: viewHooks(editor) });
+  const attachments = attachmentAccess(editor);
+  editor.attachmentUrl = attachments.url;
+  editor.view = createGraphView({ graph: newGraph(), attachments, hooks: viewHooks(editor) });
   editor.state.graphView = editor.view;
   editor.forms = formDialogsOf(editor);
   editor.updateDescription = createDescriptionDialog(() => editor.view.state.graph);

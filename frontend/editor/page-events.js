@@ -20,7 +20,11 @@ function wireAttachmentOrder(editor) {
 
 function wireDetailDialog(editor) {
   const dialog = editor.doc.getElementById('detail-dialog');
-  dialog.addEventListener('close', () => editor.detailsClosed());
+  // A dialog closed and opened again in one turn is not closed any more
+  // when its close event arrives.
+  dialog.addEventListener('close', () => {
+    if (!dialog.open) editor.detailsClosed();
+  });
   dialog.addEventListener('click', (event) => {
     if (event.target === dialog) dialog.close();
   });

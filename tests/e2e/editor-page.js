@@ -81,3 +81,23 @@ export async function dragNode(app, id, dx, dy, { wheelFirst = false } = {}) {
   const scale = start.scale * (wheelFirst ? 1.1 : 1);
   return { x: start.graph.x + (from.x + dx - start.x) / scale, y: start.graph.y + (from.y + dy - start.y) / scale };
 }
+
+// A user's typing into the field the selector finds.
+export async function typeInto(app, selector, text, { clear = false } = {}) {
+  const field = await app.driver.findElement(By.css(selector));
+  if (clear) await field.clear();
+  await field.sendKeys(text);
+}
+
+// Picks the option of that value in a select, as a click on it does.
+export const choose = (app, selector, value) => click(app, `${selector} option[value="${value}"]`);
+
+export const dialogOpen = (app, id) => app.script("return document.getElementById(arguments[0]).open", id);
+
+// The revision of the library's only project once `condition` holds for it.
+export function savedRecord(app, condition, what) {
+  return until(() => {
+    const record = readProjectRecord(app, "current.json");
+    return record && condition(record) ? record : null;
+  }, { timeout: 10000, what });
+}

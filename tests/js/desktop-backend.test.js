@@ -139,6 +139,7 @@ test('opened payloads are validated, remembered and turned into frozen records',
     message: 'Invalid node type: person. Invalid edge type: saw. Invalid node: n1. Invalid edge: e1.',
   });
   await assert.rejects(backend.pickAttachments('graph-1'), { message: 'Save this graph before attaching files.' });
+  assert.equal(backend.hasProject('graph-1'), false);
   assert.equal(await backend.openGraph('none'), null);
   assert.equal(await backend.importGraph(), null);
   assert.ok(commandsCalled(shell).every((name) => name !== 'pick_attachments'));
@@ -159,6 +160,7 @@ test('opened payloads are validated, remembered and turned into frozen records',
     await assert.rejects(backend.readText(notLibrary), { message: 'Transcript is not in the project library.' });
   }
 
+  assert.equal(backend.hasProject('graph-1'), true);
   const picked = await backend.pickAttachments('graph-1');
   assert.deepEqual(shell.calls.at(-1), ['pick_attachments', { session: 'session-1' }]);
   assert.equal(picked[0].token, 't2');
@@ -168,6 +170,7 @@ test('opened payloads are validated, remembered and turned into frozen records',
   assert.deepEqual(await backend.listGraphs(), answers.list_projects());
   await backend.deleteGraph('graph-1');
   assert.deepEqual(shell.calls.at(-1), ['delete_project', { id: 'graph-1' }]);
+  assert.equal(backend.hasProject('graph-1'), false);
   await assert.rejects(backend.pickAttachments('graph-1'), { message: 'Save this graph before attaching files.' });
 });
 

@@ -1,0 +1,159 @@
+// The detail dialog in the real window, with the scripted file picker:
+// attached files saved under safe paths, reordered by keys, copied under
+// their display names and removed; an audio file with its transcript; a
+// link deleted after the question.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { appendFileSync, existsSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { By, Key, until as webdriver } from "selenium-webdriver";
+import { sleep, until, withApp } from "./harness.js";
+import {
+  choose, click, dialogOpen, drawnCounts, pageSettled, readProjectRecord, savedRecord, toast, typeInto,
+} from "./editor-page.js";
+
+const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
+
+// Seconds of silence as a WAV file (8 kHz, 16-bit mono).
+function silentWav(seconds) {
+  const samples = 8000 * seconds;
+  const bytes = Buffer.alloc(44 + samples * 2);
+  bytes.write("RIFF", 0);
+  bytes.writeUInt32LE(36 + samples * 2, 4);
+  bytes.write("WAVEfmt ", 8);
+  bytes.writeUInt32LE(16, 16);
+  bytes.writeUInt16LE(1, 20);
+  bytes.writeUInt16LE(1, 22);
+  bytes.writeUInt32LE(8000, 24);
+  bytes.writeUInt32LE(16000, 28);
+  bytes.writeUInt16LE(2, 32);
+  bytes.writeUInt16LE(16, 34);
+  bytes.write("data", 36);
+  bytes.writeUInt32LE(samples * 2, 40);
+  return bytes;
+}
+
+const transcript = (audio) => JSON.stringify({
+  format: "aurelite.audio-transcript", schemaVersion: 1, timeUnit: "milliseconds", displayName: "Harbour statement",
+  audio, durationMs: 1000,
+  passages: [{ text: "All quiet.", startMs: 0, endMs: 900, words: [{ text: "All", startOffset: 0, endOffset: 3, startMs: 0, endMs: 300 }] }],
+});
+
+// Queues the next answer of the scripted dialogs.
+const answerNext = (app, answer) => appendFileSync(join(app.dialogs, "answers.jsonl"), `${JSON.stringify(answer)}\n`);
+const asked = (app) => readFileSync(join(app.dialogs, "asked.jsonl"), "utf8").trim().split("\n").map(JSON.parse);
+
+const cards = (app) => app.script(`return [...document.querySelectorAll("#detail-support .attachment-card")]
+  .map((card) => card.querySelector(".attachment-name").textContent);`);
+
+const nodeOf = (record, label) => record.graph.nodes.find((node) => node.label === label);
+const attachmentsOf = (record, node) => node.attachmentIds.map((id) => record.graph.attachments.find((attachment) => attachment.id === id));
+
+test("files attach under safe paths, reorder by keys, save under their names and go; audio comes with its transcript", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
+    await click(app, "#add-node-tool");
+    await typeInto(app, '#editor-form input[name="label"]', "Harbour <crane>");
+    await click(app, '#editor-dialog button[type="submit"]');
+    await until(() => dialogOpen(app, "detail-dialog"), { what: "the new node's detail dialog" });
+    assert.equal(await app.script('return document.querySelector("#detail-dialog h2").textContent'), "Edit Harbour <crane>");
+    const added = await savedRecord(app, (record) => nodeOf(record, "Harbour <crane>"), "the new node saved");
+
+    const pdf = join(app.folder, "café résumé.pdf");
+    const notes = join(app.folder, "notes.");
+    writeFileSync(pdf, "%PDF-1.4 not really");
+    writeFileSync(notes, "plain notes");
+    answerNext(app, [pdf, notes]);
+    await click(app, '#detail-support [data-action="add-file"]');
+    await until(async () => (await toast(app)).text === "2 file(s) attached. Autosave will keep them on this computer.", { what: "the notice" });
+    const attached = await savedRecord(app, (record) => nodeOf(record, "Harbour <crane>").attachmentIds.length === 2, "the files saved");
+    assert.equal(attached.revision, added.revision + 1, "a saved, unchanged graph is not written again before the pick");
+    const [pdfAttachment, notesAttachment] = attachmentsOf(attached, nodeOf(attached, "Harbour <crane>"));
+    assert.match(pdfAttachment.path, /^assets\/asset-[0-9a-f-]{36}-cafe-re-sume-\.pdf$/);
+    assert.match(notesAttachment.path, /^assets\/asset-[0-9a-f-]{36}-notes$/);
+    assert.deepEqual([pdfAttachment.name, pdfAttachment.mime, notesAttachment.name], ["café résumé.pdf", "application/pdf", "notes."]);
+    assert.ok(attached.files[pdfAttachment.id] && attached.files[notesAttachment.id]);
+    assert.deepEqual(await cards(app), ["café résumé.pdf", "notes."]);
+
+    // Arrow Down on the first handle moves it one place; the focus follows.
+    await app.driver.findElement(By.css("#detail-support .attachment-card [data-sort-handle]")).sendKeys(Key.ARROW_DOWN);
+    assert.deepEqual(await cards(app), ["notes.", "café résumé.pdf"]);
+    assert.equal(await app.script('return document.activeElement.getAttribute("aria-label")'), "Reorder attachment 2: café résumé.pdf");
+    assert.equal((await toast(app)).text, "Attachment order saved.");
+    await savedRecord(app, (record) => nodeOf(record, "Harbour <crane>").attachmentIds[0] === notesAttachment.id, "the new order saved");
+
+    // "Save copy" offers the display name in the save dialog.
+    const copy = join(app.folder, "copy.pdf");
+    answerNext(app, [copy]);
+    await click(app, `#detail-support [data-action="toggle-attachment"][data-id="${pdfAttachment.id}"]`);
+    // By the keyboard: the command that clicks an element waits for a
+    // navigation, and a download is none.
+    await app.driver.findElement(By.css(`#detail-support [data-sort-row="${pdfAttachment.id}"] a[download]`)).sendKeys(Key.ENTER);
+    await until(() => existsSync(copy) && readFileSync(copy, "utf8") === "%PDF-1.4 not really", { what: "the saved copy" });
+    assert.deepEqual(asked(app).at(-1), { kind: "save-file", title: "Save file", suggestedName: "café résumé.pdf" });
+    assert.equal(await app.script("return location.href"), "app://localhost/index.html");
+
+    await click(app, `#detail-support [data-action="toggle-attachment"][data-id="${notesAttachment.id}"]`);
+    await click(app, `#detail-support [data-action="remove-attachment"][data-id="${notesAttachment.id}"]`);
+    const removed = await savedRecord(app, (record) => nodeOf(record, "Harbour <crane>").attachmentIds.length === 1, "the removal saved");
+    assert.equal(removed.graph.attachments.some((attachment) => attachment.id === notesAttachment.id), false);
+    assert.equal(Object.hasOwn(removed.files, notesAttachment.id), false);
+
+    // An audio file under another name than its transcript's: nothing changes.
+    const wav = silentWav(1);
+    writeFileSync(join(app.folder, "statement.wav"), wav);
+    writeFileSync(join(app.folder, "other.wav"), wav);
+    writeFileSync(join(app.folder, "transcript.json"), transcript({ file: "statement.wav", bytes: wav.length }));
+    answerNext(app, [join(app.folder, "transcript.json"), join(app.folder, "other.wav")]);
+    await click(app, '#detail-support [data-action="add-audio-transcript"]');
+    await until(async () => (await toast(app)).text.startsWith("Could not attach transcript:"), { what: "the refusal" });
+    assert.deepEqual(await toast(app), {
+      text: "Could not attach transcript: This transcript belongs with statement.wav. Select that audio file.", error: true, visible: true,
+    });
+    await sleep(5000);
+    assert.equal((await toast(app)).visible, true, "the refusal stays longer than a notice");
+    assert.equal(readProjectRecord(app, "current.json").revision, removed.revision);
+
+    answerNext(app, [join(app.folder, "transcript.json"), join(app.folder, "statement.wav")]);
+    await click(app, '#detail-support [data-action="add-audio-transcript"]');
+    await until(async () => (await toast(app)).text === "Audio and transcript attached. Expand Transcript to follow playback.", { what: "the notice" });
+    const withAudio = await savedRecord(app, (record) => nodeOf(record, "Harbour <crane>").attachmentIds.length === 2, "the audio saved");
+    const audio = attachmentsOf(withAudio, nodeOf(withAudio, "Harbour <crane>"))[1];
+    assert.deepEqual([audio.name, audio.mime], ["Harbour statement", "audio/wav"]);
+    const stored = withAudio.graph.attachments.find((attachment) => attachment.id === audio.transcriptId);
+    assert.deepEqual([stored.name, stored.mime], ["transcript.json", "application/json"]);
+    assert.deepEqual(await cards(app), ["café résumé.pdf", "Harbour statement"]);
+    await click(app, `#detail-support [data-action="toggle-attachment"][data-id="${audio.id}"]`);
+    assert.equal(await app.script(`return [...document.querySelectorAll('#detail-support [data-sort-row="${audio.id}"] button')]
+      .some((button) => button.textContent === "Replace transcript")`), true);
+  });
+});
+
+test("a link is deleted only after the question is agreed to", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
+    await click(app, '.canvas-tools [data-action="add-edge"]');
+    await choose(app, '#editor-form select[name="typeId"]', demo.edgeTypes[0].id);
+    await click(app, '#editor-dialog button[type="submit"]');
+    const linked = await savedRecord(app, (record) => record.graph.edges.length === demo.edges.length + 1, "the link saved");
+    await until(() => dialogOpen(app, "detail-dialog"), { what: "the link's detail dialog" });
+
+    const answerQuestion = async (agree) => {
+      await click(app, '#detail-support [data-action="delete-edge"]');
+      const question = await app.driver.wait(webdriver.alertIsPresent(), 5000);
+      assert.equal(await question.getText(), "Delete this relationship?");
+      await (agree ? question.accept() : question.dismiss());
+    };
+    await answerQuestion(false);
+    await sleep(1000);
+    assert.equal(readProjectRecord(app, "current.json").revision, linked.revision);
+    assert.equal(await dialogOpen(app, "detail-dialog"), true);
+    await answerQuestion(true);
+    const deleted = await savedRecord(app, (record) => record.graph.edges.length === demo.edges.length, "the deletion saved");
+    assert.deepEqual(deleted.graph.edges.map((edge) => edge.id), demo.edges.map((edge) => edge.id));
+    assert.equal(await dialogOpen(app, "detail-dialog"), false);
+    await until(async () => (await drawnCounts(app)).edges === demo.edges.length, { what: "the link gone from the drawing" });
+  });
+});
