@@ -101,3 +101,26 @@ export function savedRecord(app, condition, what) {
     return record && condition(record) ? record : null;
   }, { timeout: 10000, what });
 }
+
+// The 3D view's labels as shown.
+export const shownLabels = (app) =>
+  app.script(`return [...document.querySelectorAll("#graph-3d-labels .graph-3d-label")]
+    .filter((label) => !label.hidden)
+    .map((label) => {
+      const box = label.getBoundingClientRect();
+      return { id: label.dataset.id, text: label.textContent, left: box.left, top: box.top, width: box.width, height: box.height,
+               selected: label.classList.contains("selected") };
+    });`);
+
+// The labels stay put once the simulation and the camera's fit are done.
+export async function labelsAtRest(app) {
+  return until(
+    async () => {
+      const before = JSON.stringify(await shownLabels(app));
+      await new Promise((done) => setTimeout(done, 400));
+      const after = await shownLabels(app);
+      return after.length > 0 && before === JSON.stringify(after) ? after : null;
+    },
+    { timeout: 30000, interval: 200, what: "the 3D labels to come to rest" },
+  );
+}

@@ -10,7 +10,7 @@ import { crc32, deflateSync } from "node:zlib";
 import { autoLayout } from "../../frontend/layout/auto-layout.js";
 import { until, withApp, withAppAgain } from "./harness.js";
 import {
-  choose, click, dialogOpen, drawnCounts, near, pageSettled, readProjectRecord, savedRecord, typeInto,
+  choose, click, dialogOpen, drawnCounts, labelsAtRest, near, pageSettled, readProjectRecord, savedRecord, typeInto,
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -38,7 +38,7 @@ const formState = (app) => app.script(`const form = document.getElementById("edi
   return form && { error: form.querySelector(".form-error").textContent, label: form.elements.label?.value,
     caption: form.querySelector("[data-visual-caption]")?.textContent };`);
 
-test("a node type with a searched icon, a node of it with an image and a link are saved and there after a restart", async (t) => {
+test("a node type with a searched icon, a node of it with an image, a link and a layout are saved and there after a restart", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
@@ -88,8 +88,11 @@ test("a node type with a searched icon, a node of it with an image and a link ar
     assert.equal(withNode.revision, withType.revision + 1);
 
     // The new node is selected; its detail dialog is not in the way of a link.
-    if (await dialogOpen(app, "detail-dialog")) await click(app, '#detail-dialog [data-action="close-detail"]');
+    assert.equal(await dialogOpen(app, "detail-dialog"), true);
+    await click(app, '#detail-dialog [data-action="close-detail"]');
+    await until(async () => !(await dialogOpen(app, "detail-dialog")), { what: "the detail dialog to close" });
     await click(app, '.canvas-tools [data-action="add-edge"]');
+    await until(() => app.script('return document.getElementById("editor-form") !== null'), { what: "the link form" });
     const target = demo.nodes[0];
     await choose(app, '#editor-form select[name="sourceId"]', van.id);
     await choose(app, '#editor-form select[name="typeId"]', demo.edgeTypes[0].id);
@@ -119,6 +122,31 @@ test("a node type with a searched icon, a node of it with an image and a link ar
     assert.equal(laidOut.graph.layout.positions2d.length, expected.length);
     laidOut.graph.layout.positions2d.forEach((point, at) => assert.ok(near(point, expected[at]), `${point.id} ${JSON.stringify([point, expected[at]])}`));
 
+    // In 3D only the force arrangement is offered, and its spacing is the 3D view's.
+    await click(app, '.view-switch [data-action="view-3d"]');
+    // A busy 3D view may drop a click: the scene comes to rest first.
+    await labelsAtRest(app);
+    const layoutForm = `const form = document.getElementById("editor-form");
+      return { kicker: document.querySelector("#editor-dialog .dialog-kicker").textContent,
+        algorithms: [...form.elements.algorithm.options].map((option) => option.value), spacing: form.elements.spacing.value,
+        untangle: form.elements["reduce-crossings"] !== undefined, note: form.querySelector(".field-help:last-of-type").textContent };`;
+    await click(app, "#auto-layout-button");
+    assert.deepEqual(await app.script(layoutForm), {
+      kicker: "3D / LAYOUT", algorithms: ["force"], spacing: "normal", untangle: false,
+      note: "Circle, Hierarchy, and crossing reduction are available in 2D.",
+    });
+    await choose(app, '#editor-form select[name="spacing"]', "spacious");
+    await click(app, '#editor-dialog button[type="submit"]');
+    await until(async () => !(await dialogOpen(app, "editor-dialog")), { what: "the dialog to close" });
+    await labelsAtRest(app);
+    await click(app, "#auto-layout-button");
+    await until(() => dialogOpen(app, "editor-dialog"), { what: "the layout dialog again" });
+    assert.equal((await app.script(layoutForm)).spacing, "spacious");
+    await click(app, '#editor-dialog .dialog-actions [data-action="close-dialog"]');
+    await click(app, '.view-switch [data-action="view-2d"]');
+    const flat = await savedRecord(app, (record) => record.graph.layout.mode === "2d" && record.revision > laidOut.revision, "the 2D view saved");
+    laidOut.graph.layout.positions2d.forEach((point, at) => assert.ok(near(point, flat.graph.layout.positions2d[at]), point.id));
+
     app.windowHelper("close");
     await until(() => app.exitStatus !== null, { what: "the process to end" });
     await withAppAgain(app, `${t.name} again`, {}, async (again) => {
@@ -126,7 +154,7 @@ test("a node type with a searched icon, a node of it with an image and a link ar
       await until(async () => (await drawnCounts(again)).nodes === demo.nodes.length + 1, { what: "the saved graph again" });
       assert.deepEqual(await drawnCounts(again), { nodes: demo.nodes.length + 1, edges: demo.edges.length + 1 });
       const reopened = readProjectRecord(again, "current.json");
-      assert.equal(reopened.revision, laidOut.revision);
+      assert.equal(reopened.revision, flat.revision);
       assert.deepEqual(reopened.graph.nodeTypes.at(-1), vehicle);
       assert.deepEqual(reopened.graph.nodes.find((node) => node.id === van.id).appearance, van.appearance);
     });

@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { screenshotPixels, until, withApp, withAppAgain } from "./harness.js";
-import { click, drawnCounts, pageSettled, readProjectRecord, toast } from "./editor-page.js";
+import { click, drawnCounts, labelsAtRest, pageSettled, readProjectRecord, shownLabels, toast } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
 const NODES = demo.nodes.length;
@@ -34,28 +34,6 @@ const scene = (app) =>
       shown: labels.filter((label) => !label.hidden).length,
       pressed3D: document.querySelector('${VIEW_3D}').getAttribute("aria-pressed"),
     };`);
-
-const shownLabels = (app) =>
-  app.script(`return [...document.querySelectorAll("#graph-3d-labels .graph-3d-label")]
-    .filter((label) => !label.hidden)
-    .map((label) => {
-      const box = label.getBoundingClientRect();
-      return { id: label.dataset.id, text: label.textContent, left: box.left, top: box.top, width: box.width, height: box.height,
-               selected: label.classList.contains("selected") };
-    });`);
-
-// The labels stay put once the simulation and the camera's fit are done.
-async function labelsAtRest(app) {
-  return until(
-    async () => {
-      const before = JSON.stringify(await shownLabels(app));
-      await new Promise((done) => setTimeout(done, 400));
-      const after = await shownLabels(app);
-      return after.length > 0 && before === JSON.stringify(after) ? after : null;
-    },
-    { timeout: 30000, interval: 200, what: "the 3D labels to come to rest" },
-  );
-}
 
 async function showsThreeD(app) {
   await until(async () => {
