@@ -30,8 +30,6 @@ export function baseSpacing(graph) {
   return collideRadiusForSize(largest);
 }
 
-// The simulation's nodes are made as plain {id, x, y} literals: copies made
-// by spreading run the force model about half as fast.
 function forcePoints(graph, s) {
   const simNodes = graph.nodes.map((node, index) => {
     const { x, y } = phyllotaxisPoint(index);
