@@ -9,10 +9,11 @@ const SHAPE_OPTIONS = [['circle', 'Circle'], ['diamond', 'Diamond'], ['square', 
 const DIRECTION_OPTIONS = [['true', 'Directed →'], ['false', 'Undirected —']];
 
 function typeFieldsHtml(kind, type) {
-  const common = inputField('label', 'Type name', type?.label ?? '', { required: true, maxlength: 60 })
-    + inputField('color', 'Color', type?.color ?? NEW_TYPE_COLOR, { type: 'color' });
-  if (kind === 'edge') return common + selectField('directed', 'Direction', DIRECTION_OPTIONS, String(type?.directed ?? true));
-  return common + selectField('shape', 'Shape', SHAPE_OPTIONS, type?.shape ?? NEW_TYPE_SHAPE)
+  const name = inputField('label', 'Type name', type?.label ?? '', { required: true, maxlength: 60 });
+  const color = inputField('color', 'Color', type?.color ?? NEW_TYPE_COLOR, { type: 'color' });
+  if (kind === 'edge') return name + color + selectField('directed', 'Direction', DIRECTION_OPTIONS, String(type?.directed ?? true));
+  // An image keeps its own colours: the colour hides while one is chosen.
+  return `${name}<div data-color-controls>${color}</div>` + selectField('shape', 'Shape', SHAPE_OPTIONS, type?.shape ?? NEW_TYPE_SHAPE)
     + visualFieldsHtml(type?.visual) + sizeFieldsHtml(type?.size ?? NEW_TYPE_SIZE, { typeEditor: true });
 }
 

@@ -7,6 +7,7 @@ import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { crc32, deflateSync } from "node:zlib";
+import { searchIcons } from "../../frontend/icons/catalog.js";
 import { autoLayout } from "../../frontend/layout/auto-layout.js";
 import { until, withApp, withAppAgain } from "./harness.js";
 import {
@@ -51,9 +52,9 @@ test("a node type with a searched icon, a node of it with an image, a link and a
     await typeInto(app, ".icon-picker [data-picker-search]", "car");
     const shown = await app.script(`const picker = document.querySelector(".icon-picker");
       return { count: picker.querySelector("[data-picker-count]").textContent,
-        shown: [...picker.querySelectorAll(".icon-choice:not([hidden])")].map((button) => button.dataset.icon) };`);
+        shown: [...picker.querySelectorAll(".icon-choice")].map((button) => button.dataset.icon) };`);
     assert.ok(shown.shown.includes("car") && shown.shown.every((name) => name.includes("car")), JSON.stringify(shown));
-    assert.equal(shown.count, `${shown.shown.length} icons`);
+    assert.equal(shown.count, `${searchIcons("car").length} icons`);
     await click(app, '.icon-picker [data-icon="car"]');
     await until(() => app.script('return document.querySelector(".icon-picker") === null'), { what: "the picker to close" });
     assert.equal((await formState(app)).caption, "car");
