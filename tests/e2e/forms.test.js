@@ -75,6 +75,13 @@ test("a node type with a searched icon, a node of it with an image, a link and a
 
     await typeInto(app, '#editor-form input[name="label"]', "Blue van", { clear: true });
     await click(app, '#editor-form input[name="visual-kind"][value="image"]');
+    // A file that is not an image: the visual editor says so and keeps none.
+    const text = join(app.folder, "van.txt");
+    writeFileSync(text, "not a picture");
+    await typeInto(app, "#editor-form [data-visual-image]", text);
+    await until(async () => (await app.script('return document.querySelector("#editor-form [data-visual-error]").textContent'))
+      === "Choose an image file, such as PNG, JPEG, WebP, GIF, or SVG.", { what: "the image refusal" });
+    assert.equal((await formState(app)).caption, "No image selected");
     const png = join(app.folder, "van.png");
     writeFileSync(png, pngBytes(3, 2));
     await typeInto(app, "#editor-form [data-visual-image]", png);
