@@ -5,11 +5,13 @@
 // this server's own address are answered 404, so no other name reaches it.
 //
 // The server runs on a thread of its own with its own main context, so an
-// answer never waits for a turn of the GTK main loop.
+// answer never waits for a turn of the GTK main loop. It accepts its
+// connections itself, so that it can bound their number and close idle ones.
 #include <memory>
 #include <string>
 
 #include "common/result.h"
+#include "shell/connection_table.h"
 #include "shell/media_handler.h"
 
 namespace pelorin {
@@ -18,7 +20,8 @@ class LoopbackMediaServer {
  public:
   // `handler` answers every request, called on the server's thread; while it
   // holds no function, every request is answered 404.
-  static Result<std::unique_ptr<LoopbackMediaServer>> start(const MediaHandler& handler);
+  static Result<std::unique_ptr<LoopbackMediaServer>> start(const MediaHandler& handler,
+                                                            ConnectionLimits limits = {});
   // Stops serving and waits for the server's thread to end.
   ~LoopbackMediaServer();
   LoopbackMediaServer(const LoopbackMediaServer&) = delete;

@@ -31,10 +31,24 @@ class LoopbackConnections : public ::testing::Test {
     files_.add("movie", "video/mp4", testing::patterned_bytes(kMovieBytes));
     std::ofstream(files_.folder() / "huge").close();
     std::filesystem::resize_file(files_.folder() / "huge", kHuge);
-    auto server = LoopbackMediaServer::start(handler_);
+    start_server({});
+  }
+
+  void start_server(ConnectionLimits limits) {
+    server_.reset();
+    auto server = LoopbackMediaServer::start(handler_, limits);
     ASSERT_TRUE(server) << server.error();
     server_ = std::move(*server);
     port_ = testing::origin_port(server_->origin());
+  }
+
+  // A connection that has been answered once, so the server surely holds it.
+  std::unique_ptr<HttpConnection> served_connection() {
+    auto client = std::make_unique<HttpConnection>(port_);
+    EXPECT_TRUE(client->send(movie_request("bytes=0-9")));
+    const auto reply = client->read_reply(10s);
+    EXPECT_TRUE(reply && reply->status == 206u);
+    return client;
   }
 
   std::string movie_request(std::string_view range) const {
@@ -127,6 +141,68 @@ TEST_F(LoopbackConnections, ConnectionsAbandonedInTheMiddleOfASendLeaveNoDescrip
   const auto reply = after.read_reply(10s);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+}
+
+TEST_F(LoopbackConnections, IdleConnectionsAreClosedAfterTheLimitWhileActiveOnesStay) {
+  constexpr auto kIdle = 400ms;
+  start_server({kIdle, 256});
+  const auto started = std::chrono::steady_clock::now();
+
+  HttpConnection silent(port_);
+  HttpConnection half_request(port_);
+  ASSERT_TRUE(half_request.send("GET /" + std::string(kSession) + "/movie HTTP/1.1\r\nHost: 127"));
+  std::unique_ptr<HttpConnection> answered = served_connection();
+  HttpConnection stalled(port_, 4096);
+  ASSERT_TRUE(stalled.send(testing::get_request(port_, "/huge")));
+  ASSERT_TRUE(stalled.read_head(10s));
+
+  // Busy for three times the limit: one with answers that libsoup writes
+  // (404), one with windows sent from the file, requests read ahead.
+  HttpConnection plain(port_);
+  HttpConnection windows(port_);
+  const auto exchange = [](HttpConnection& client, const std::string& requests, std::vector<unsigned> statuses) {
+    ASSERT_TRUE(client.send(requests));
+    for (unsigned status : statuses) {
+      const auto reply = client.read_reply(10s);
+      ASSERT_TRUE(reply) << "a busy connection was closed";
+      EXPECT_EQ(reply->status, status);
+    }
+  };
+  for (auto until = started + 3 * kIdle; std::chrono::steady_clock::now() < until;) {
+    exchange(plain, testing::get_request(port_, "/none"), {404});
+    exchange(windows, movie_request("bytes=0-9") + movie_request("bytes=10-19"), {206, 206});
+    std::this_thread::sleep_for(kIdle / 4);
+  }
+  for (HttpConnection* idle : {&silent, &half_request, answered.get(), &stalled}) {
+    EXPECT_TRUE(idle->closed_by_server(10s));
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - started, kIdle);
+  exchange(plain, movie_request("bytes=0-9"), {206});
+}
+
+TEST_F(LoopbackConnections, ConnectionsBeyondTheBoundAreRefusedWhileTheOthersKeepWorking) {
+  start_server({60s, 4});
+  std::vector<std::unique_ptr<HttpConnection>> held;
+  for (int i = 0; i < 4; ++i) held.push_back(served_connection());
+
+  HttpConnection refused(port_);
+  ASSERT_TRUE(refused.connected()) << "the system accepts before the server decides";
+  EXPECT_TRUE(refused.closed_by_server(5s));
+  for (const auto& client : held) {
+    ASSERT_TRUE(client->send(movie_request("bytes=0-9")));
+    const auto reply = client->read_reply(10s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+  }
+
+  // A place that comes free is taken by the next connection.
+  held.pop_back();
+  bool served = false;
+  for (auto until = std::chrono::steady_clock::now() + 10s; !served && std::chrono::steady_clock::now() < until;) {
+    HttpConnection next(port_);
+    served = next.send(movie_request("bytes=0-9")) && next.read_reply(1s).has_value();
+  }
+  EXPECT_TRUE(served);
 }
 
 }  // namespace
