@@ -2,10 +2,11 @@ import { activateOnKeys } from '../dom/activate-keys.js';
 
 // The HTML labels over the 3D view: one per 3D node, kept in the view's
 // `graph3dLabels` map, shown and placed by the label loop on every frame.
-// Only what changed since the last frame is written.
+// The loop's own records, in node order, remember what each label shows,
+// so that a frame writes only what changed and reads nothing back.
 // container: #graph-3d-labels; onSelect(id) selects a node.
 export function createLabelOverlay(container, state, onSelect) {
-  const drawnAt = new WeakMap();
+  let records = [];
 
   function createLabel({ id, label, color }) {
     const element = document.createElement('div');
@@ -23,6 +24,7 @@ export function createLabelOverlay(container, state, onSelect) {
   }
 
   function clear() {
+    records = [];
     state.graph3dLabels.clear();
     container.replaceChildren();
   }
@@ -30,37 +32,43 @@ export function createLabelOverlay(container, state, onSelect) {
   // entries: {id, label, color} in node order.
   function rebuild(entries) {
     clear();
-    const elements = entries.map((entry) => {
-      const element = createLabel(entry);
-      state.graph3dLabels.set(entry.id, element);
-      return element;
-    });
-    container.append(...elements);
+    records = entries.map((entry) => ({ element: createLabel(entry), shown: false, left: null, top: null }));
+    entries.forEach((entry, index) => state.graph3dLabels.set(entry.id, records[index].element));
+    container.append(...records.map((record) => record.element));
   }
 
-  function place(element, { left, top }) {
-    const last = drawnAt.get(element);
-    if (last?.left !== left || last?.top !== top) {
+  function place(record, { left, top }) {
+    const { element } = record;
+    if (record.left !== left || record.top !== top) {
       element.style.left = `${left}px`;
       element.style.top = `${top}px`;
-      drawnAt.set(element, { left, top });
+      record.left = left;
+      record.top = top;
     }
-    if (element.hidden) element.hidden = false;
+    if (!record.shown) {
+      element.hidden = false;
+      record.shown = true;
+    }
   }
 
-  // placements: id → {left, top} of the labels shown in this frame.
+  // placements: in node order, {left, top} for a label shown in this
+  // frame, null for one hidden.
   function show(placements) {
-    for (const [id, element] of state.graph3dLabels) {
-      const placement = placements.get(id);
-      if (placement) place(element, placement);
-      else if (!element.hidden) element.hidden = true;
-    }
+    records.forEach((record, index) => {
+      const placement = placements[index];
+      if (placement) {
+        place(record, placement);
+      } else if (record.shown) {
+        record.element.hidden = true;
+        record.shown = false;
+      }
+    });
   }
 
   // marks(id) → {selected, dimmed}.
   function mark(marks) {
     for (const [id, element] of state.graph3dLabels) {
-      const { selected = false, dimmed = false } = marks(id);
+      const { selected, dimmed } = marks(id);
       element.classList.toggle('selected', selected);
       element.classList.toggle('dimmed', dimmed);
     }

@@ -1,12 +1,12 @@
 import ForceGraph3D from '3d-force-graph';
-import { Vector3 } from 'three';
+import { Matrix4 } from 'three';
 import { escapeHtml } from '../dom/escape.js';
 import { simulationLinks } from '../graph-view/simulation.js';
 import { effectiveAppearance } from '../model/graph.js';
 import { isFinitePoint, timelineFitCamera, zoomedCameraPosition } from './camera-moves.js';
 import { BACKGROUND_3D, blend3DColor, linkColor3D, nodeFade3D } from './fading.js';
 import { createLabelOverlay } from './label-overlay.js';
-import { placeLabels, screenPointOfNdc } from './label-placement.js';
+import { placeLabels, projectToNdc, screenPointOfNdc } from './label-placement.js';
 import { nodeObjectDescription } from './node-looks.js';
 import { createTextureCache, disposeNodeObject, makeNodeObject, styleNodeObject } from './node-objects.js';
 import { releaseOnlyTrackedPointers } from './orbit-release.js';
@@ -44,10 +44,12 @@ const CLEANUP_INCOMPLETE = '3D cleanup was incomplete.';
 export function createThreeDView({ state, elements, hooks }) {
   const textures = createTextureCache();
   const labels = createLabelOverlay(elements.labels, state, (id) => hooks.select('node', id));
-  const projected = new Vector3();
+  const viewProjection = new Matrix4();
   // The shown graph's items by id and what the filters match, taken again
-  // at every render and highlight, for the accessors the library calls.
+  // at every render and highlight, for the accessors the library calls and
+  // for the label loop.
   let lookup = { nodes: new Map(), edges: new Map(), matched: new Set(), future: false };
+  let labelsDisplayed = [];
 
   const hostSize = () => ({ width: elements.host.clientWidth, height: elements.host.clientHeight });
   const isSelected = (kind, id) => state.selection?.kind === kind && state.selection.id === id;
@@ -171,6 +173,7 @@ export function createThreeDView({ state, elements, hooks }) {
       const node = lookup.nodes.get(id);
       if (node) styleNodeObject(object, describeNode(node));
     }
+    rememberLabelsDisplayed();
     labels.mark((id) => {
       const node = lookup.nodes.get(id);
       const shown = node !== undefined && hooks.itemRevealed(node) && lookup.matched.has(id);
@@ -178,30 +181,35 @@ export function createThreeDView({ state, elements, hooks }) {
     });
   }
 
-  function screenPoint(node, camera, width, height) {
-    projected.set(node.x, node.y, node.z).project(camera);
-    return screenPointOfNdc(projected, width, height);
+  // Whether each 3D node's label may show, in node order: its node is
+  // still in the graph and displayed. Taken with the scene's visibility.
+  function rememberLabelsDisplayed() {
+    labelsDisplayed = state.graph3dNodes.map((node) => {
+      const current = lookup.nodes.get(node.id);
+      return current !== undefined && displayed(current);
+    });
   }
 
   function labelCandidates(camera, width, height) {
     camera.updateMatrixWorld();
-    const nodes = new Map(state.graph.nodes.map((node) => [node.id, node]));
-    const future = hooks.showFutureItems();
-    return state.graph3dNodes.map((node) => {
-      const current = nodes.get(node.id);
-      const visible = current !== undefined && isFinitePoint(node) && (hooks.itemRevealed(current) || future);
-      return { id: node.id, selected: isSelected('node', node.id), point: visible ? screenPoint(node, camera, width, height) : null };
+    const { elements: matrix } = viewProjection.multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
+    const selectedId = state.selection?.kind === 'node' ? state.selection.id : null;
+    return state.graph3dNodes.map((node, index) => {
+      const visible = labelsDisplayed[index] === true && isFinitePoint(node);
+      return { selected: node.id === selectedId, point: visible ? screenPointOfNdc(projectToNdc(matrix, node), width, height) : null };
     });
   }
 
   // Once per animation frame while the 3D view exists; it stops by itself
-  // otherwise.
+  // otherwise. The size is the one the scene was last given, the client
+  // size of #graph-3d: reading that again here would make the engine lay
+  // out the page in the middle of every frame.
   function update3DLabels() {
     cancelAnimationFrame(state.graph3dFrame);
     state.graph3dFrame = 0;
     const { graph3d } = state;
     if (state.viewMode !== '3d' || !graph3d) return;
-    const { width, height } = hostSize();
+    const [width, height] = [graph3d.width(), graph3d.height()];
     labels.show(placeLabels(labelCandidates(graph3d.camera(), width, height), width, height));
     hooks.positionPreview();
     state.graph3dFrame = requestAnimationFrame(update3DLabels);

@@ -63,6 +63,19 @@ function orbit(graph3d, angle) {
 }
 
 let view = null;
+let engineStopped = null;
+
+// Resolves once the 3D simulation has cooled down and stopped, or false
+// after the time-out.
+function watchEngineStop(graph3d) {
+  return new Promise((done) => {
+    const timer = setTimeout(() => done(false), ENGINE_STOP_TIMEOUT_MS);
+    graph3d.onEngineStop(() => {
+      clearTimeout(timer);
+      done(true);
+    });
+  });
+}
 
 window.threeDBench = {
   async load(nodeCount, linkCount) {
@@ -76,21 +89,20 @@ window.threeDBench = {
     const started = performance.now();
     view.render3DGraph();
     const renderMs = performance.now() - started;
+    engineStopped = watchEngineStop(view.state.graph3d);
     while (view.state.graph3dMeshes.size < nodeCount) await nextFrame();
     await nextFrame();
     return { nodes: view.state.graph3dNodes.length, renderMs, firstFrameMs: performance.now() - started };
   },
-  // Waits until the 3D simulation has cooled down and stopped.
-  settle() {
-    const { graph3d } = view.state;
-    return new Promise((done) => {
-      const timer = setTimeout(() => done(false), ENGINE_STOP_TIMEOUT_MS);
-      graph3d.onEngineStop(() => {
-        clearTimeout(timer);
-        done(true);
-      });
-    });
+  // A render of the view that exists: every node kept where it stands.
+  async renderAgain() {
+    const started = performance.now();
+    view.render3DGraph();
+    const renderMs = performance.now() - started;
+    engineStopped = watchEngineStop(view.state.graph3d);
+    return renderMs;
   },
+  settle: () => engineStopped,
   frameIntervals: (frames) => frameIntervals(frames),
   // The label loop's pass alone, timed on every frame of an orbit in place
   // of the loop's own frames.

@@ -1,9 +1,11 @@
 // Benchmark of the 3D view in the real window (run by hand, not a timed
 // test). At 2,000 nodes and 4,000 links, a third of the nodes with icons and
-// a third with images: render3DGraph (target 1 s) and the label pass of a
-// frame while the camera orbits (target 4 ms mean over at least 200
-// frames). For scale, without a target: the intervals between frames of the
-// settled scene under software rendering at 24, 500 and 2,000 nodes.
+// a third with images: render3DGraph, the first one building the scene
+// (target 1 s), and the label pass of a frame while the camera orbits
+// (target 4 ms mean over at least 200 frames). For scale, without a target:
+// a second render, and the intervals between frames while the simulation
+// runs and once it has stopped, under software rendering at 24, 500 and
+// 2,000 nodes.
 //
 //   PELORIN_BUILD_DIR=build-<you> node tests/bench/three_d_bench.mjs
 //
@@ -28,6 +30,7 @@ await runBenchPage(
       say(`${loaded.nodes} nodes, ${links} links: render3DGraph ${ms(loaded.renderMs)}`
         + `${nodes === 2000 ? ` (target ${RENDER_TARGET_MS} ms, ${verdict(loaded.renderMs, RENDER_TARGET_MS)})` : ''}`
         + `, first frame with every node object ${ms(loaded.firstFrameMs)}`);
+      say(`  render3DGraph again, over the scene it built: ${ms(await phase('renderAgain'))}`);
       const running = await phase('frameIntervals', INTERVAL_FRAMES);
       say(`  frame intervals while the simulation runs: mean ${ms(running.mean)}, p95 ${ms(running.p95)}, worst ${ms(running.worst)}`);
       const stopped = await phase('settle');

@@ -2,6 +2,8 @@
 // the window: they answer on window.pelorinProbe.
 import { makeDialogMovable } from '../../frontend/dom/movable-dialog.js';
 import { makeSortable } from '../../frontend/dom/sortable.js';
+import { createGraphViewState } from '../../frontend/graph-view/state.js';
+import { createThreeDView } from '../../frontend/three-d/three-d-view.js';
 import { mountTranscriptPlayer } from '../../frontend/transcript/player.js';
 import { parseTranscript } from '../../frontend/transcript/parse.js';
 import { importNodeImage } from '../../frontend/visuals/image-import.js';
@@ -10,4 +12,5 @@ import { visualSymbolHtml } from '../../frontend/visuals/symbol.js';
 
 window.pelorinProbe = {
   makeDialogMovable, makeSortable, mountTranscriptPlayer, parseTranscript, importNodeImage, nodeVisualSvg, visualSymbolHtml,
+  createGraphViewState, createThreeDView,
 };

@@ -129,12 +129,18 @@ async function checkImageImport(app) {
   });
 }
 
-async function checkNodeVisuals(app) {
-  const png = await app.script(
-    `const canvas = Object.assign(document.createElement("canvas"), { width: 8, height: 8 });
-     canvas.getContext("2d").fillRect(0, 0, 8, 8);
+// A black PNG picture drawn by the page, as a data URL.
+const blackPng = (app, width, height) =>
+  app.script(
+    `const canvas = Object.assign(document.createElement("canvas"), { width: arguments[0], height: arguments[1] });
+     canvas.getContext("2d").fillRect(0, 0, arguments[0], arguments[1]);
      return canvas.toDataURL("image/png");`,
+    width,
+    height,
   );
+
+async function checkNodeVisuals(app) {
+  const png = await blackPng(app, 8, 8);
   const result = await inPage(
     app,
     `async ({ nodeVisualSvg, visualSymbolHtml }, png) => {
@@ -188,11 +194,121 @@ async function checkNodeVisuals(app) {
   });
 }
 
+// The 3D view on its own elements, with hooks that show everything: a graph
+// without nodes, then nodes with an id that overflows the depth hash, an
+// icon outside the catalogue, an image that is no PNG, markup in labels, a
+// catalogue icon and a real image; emptied again; and a teardown that fails.
+async function checkThreeDOddGraphs(app) {
+  const png = await blackPng(app, 16, 8);
+  const result = await inPage(
+    app,
+    `async ({ createGraphViewState, createThreeDView }, png) => {
+      const frame = () => new Promise((done) => requestAnimationFrame(done));
+      const until = async (test) => { for (let tries = 0; tries < 600 && !test(); tries += 1) await frame(); return test(); };
+      const box = () => Object.assign(document.createElement("div"), { style: "position: fixed; left: 0; top: 0; width: 640px; height: 480px" });
+      const host = box();
+      const labels = box();
+      document.body.append(host, labels);
+      const empty = { nodeTypes: [{ id: "t", label: "<b>Type</b>", color: "#80c6df", shape: "diamond" }],
+        edgeTypes: [{ id: "r", label: "<i>rel</i>", color: "#81b4d3", directed: true }], nodes: [], edges: [] };
+      const longId = "n" + "x".repeat(250);
+      const markup = '<img src=x onerror="window.probeHacked = 1">';
+      const withNodes = { ...empty,
+        nodes: [
+          { id: longId, typeId: "t", label: "Long id" },
+          { id: "unknown-icon", typeId: "t", label: "Unknown icon", appearance: { visual: { kind: "icon", name: "no-such-icon" } } },
+          { id: "bad-image", typeId: "t", label: "Bad image", appearance: { visual: { kind: "image", dataUrl: "data:image/jpeg;base64,AAAA", width: 4, height: 4 } } },
+          { id: "markup", typeId: "t", label: markup },
+          { id: "icon", typeId: "t", label: "Icon", appearance: { visual: { kind: "icon", name: "user" } } },
+          { id: "image", typeId: "t", label: "Image", appearance: { visual: { kind: "image", dataUrl: png, width: 16, height: 8 } } },
+        ],
+        edges: [{ id: "e", sourceId: "unknown-icon", targetId: "markup", typeId: "r" }] };
+      const state = createGraphViewState(empty, () => {});
+      state.viewMode = "3d";
+      const warnings = [];
+      const warn = console.warn;
+      console.warn = (...args) => warnings.push(String(args[0]));
+      const hooks = {
+        select() {}, nodeType: (item) => state.graph.nodeTypes.find((type) => type.id === item?.typeId),
+        edgeType: (item) => state.graph.edgeTypes.find((type) => type.id === item?.typeId),
+        itemRevealed: () => true, showFutureItems: () => false, matchedNodeIds: () => new Set(state.graph.nodes.map((node) => node.id)),
+        matchesLinkFilters: () => true, stopSimulation() {}, captureLayout() {}, fitGraph() {}, dragAllowed: () => true,
+        onChanged() {}, positionPreview() {}, cancelFocusMotion() {},
+      };
+      const view = createThreeDView({ state, elements: { host, labels }, hooks });
+      try {
+        view.operations.render3DGraph();
+        const noScene = { view: state.graph3d === null, host: host.childElementCount, labels: labels.childElementCount };
+
+        state.graph = withNodes;
+        view.operations.render3DGraph();
+        const seeded = await until(() => state.graph3dMeshes.size === 6
+          && state.graph3dNodes.every((node) => [node.x, node.y, node.z].every(Number.isFinite)));
+        const textures = [...state.graph3dMeshes.values()].filter((object) => object.isSprite).map((sprite) => sprite.material.map);
+        await until(() => textures.every((texture) => texture.image?.complete));
+        for (let frames = 0; frames < 5; frames += 1) await frame();
+        const kinds = Object.fromEntries([...state.graph3dMeshes].map(([id, object]) => [id === longId ? "long" : id,
+          object.isSprite ? "sprite" : object.geometry.type]));
+        const placed = [...labels.children].filter((label) => !label.hidden).map((label) => [label.style.left, label.style.top].map(parseFloat));
+        view.operations.capture3DPositions();
+        const remembered = state.graph3dPositions.get(longId);
+        const markupLabel = labels.querySelector('[data-id="markup"]');
+        const drawn = {
+          seeded, kinds,
+          textureWidths: textures.map((texture) => texture.image.naturalWidth ?? texture.image.width),
+          placedFinite: placed.length > 0 && placed.flat().every(Number.isFinite),
+          remembered: remembered !== undefined && Object.values(remembered).every(Number.isFinite),
+          labelText: markupLabel.textContent === markup && markupLabel.childElementCount === 0,
+          nodeHover: state.graph3d.nodeLabel()(state.graph3dNodes[3]),
+          linkHover: state.graph3d.linkLabel()({ id: "e" }),
+          hacked: window.probeHacked ?? null,
+        };
+
+        state.graph = empty;
+        view.operations.render3DGraph();
+        const emptied = { view: state.graph3d !== null, nodes: state.graph3dNodes.length, meshes: state.graph3dMeshes.size, labels: labels.childElementCount };
+
+        state.graph3d._destructor = () => { throw new Error("teardown failed"); };
+        view.operations.destroy3D();
+        const tornDown = { view: state.graph3d, host: host.childElementCount, warnings };
+        return { noScene, drawn, emptied, tornDown };
+      } finally {
+        console.warn = warn;
+        host.remove();
+        labels.remove();
+      }
+    }`,
+    png,
+  );
+  assert.deepEqual(result, {
+    value: {
+      noScene: { view: true, host: 0, labels: 0 },
+      drawn: {
+        seeded: true,
+        kinds: {
+          long: "OctahedronGeometry", "unknown-icon": "OctahedronGeometry", "bad-image": "OctahedronGeometry",
+          markup: "OctahedronGeometry", icon: "sprite", image: "sprite",
+        },
+        textureWidths: [256, 16],
+        placedFinite: true,
+        remembered: true,
+        labelText: true,
+        nodeHover: "&lt;img src=x onerror=&quot;window.probeHacked = 1&quot;&gt; · &lt;b&gt;Type&lt;/b&gt;",
+        linkHover: "&lt;i&gt;rel&lt;/i&gt;",
+        hacked: null,
+      },
+      emptied: { view: true, nodes: 0, meshes: 0, labels: 0 },
+      tornDown: { view: null, host: 0, warnings: ["3D cleanup was incomplete."] },
+    },
+  });
+}
+
 test("page modules in the real window", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await t.test("the transcript player seeks real audio from a word and highlights it", () => checkTranscriptPlayer(app));
     await t.test("a picked picture becomes a PNG node image of at most 512 pixels a side", () => checkImageImport(app));
     await t.test("node visuals draw in the page as shapes, icons and images", () => checkNodeVisuals(app));
+    await t.test("the 3D view draws odd graphs and survives a failing teardown", () => checkThreeDOddGraphs(app));
   });
 });

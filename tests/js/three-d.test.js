@@ -2,7 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { timelineFitCamera, viewDirection, zoomedCameraPosition } from '../../frontend/three-d/camera-moves.js';
 import { blend3DColor, linkColor3D, linkFade3D, nodeFade3D } from '../../frontend/three-d/fading.js';
-import { placeLabels, screenPointOfNdc } from '../../frontend/three-d/label-placement.js';
+import { Matrix4, PerspectiveCamera, Vector3 } from 'three';
+import { placeLabels, projectToNdc, screenPointOfNdc } from '../../frontend/three-d/label-placement.js';
 import { iconTextureUrl, nodeObjectDescription } from '../../frontend/three-d/node-looks.js';
 import { forces3D, idDepth, seed3DNodes } from '../../frontend/three-d/seeding.js';
 
@@ -134,8 +135,22 @@ test('screenPointOfNdc: pixel point of a projection in front of the camera, else
   }
 });
 
+test('projectToNdc gives what three projects with the camera', () => {
+  const camera = new PerspectiveCamera(50, 1.6, 0.1, 5000);
+  camera.position.set(40, -30, 440);
+  camera.lookAt(5, 10, 0);
+  camera.updateMatrixWorld();
+  const matrix = new Matrix4().multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse).elements;
+  for (const point of [{ x: 0, y: 0, z: 0 }, { x: 120, y: -80, z: 60 }, { x: -300, y: 200, z: -100 }]) {
+    const expected = new Vector3(point.x, point.y, point.z).project(camera);
+    const ndc = projectToNdc(matrix, point);
+    for (const axis of ['x', 'y', 'z']) assert.ok(Math.abs(ndc[axis] - expected[axis]) < 1e-9, `${axis} of ${JSON.stringify(point)}`);
+  }
+});
+
 test('placeLabels: margins, strict overlap, the selected label first and always shown', () => {
-  const shownIds = (candidates, width = 800, height = 600) => [...placeLabels(candidates, width, height).keys()];
+  const shownIds = (candidates, width = 800, height = 600) => placeLabels(candidates, width, height)
+    .flatMap((placement, index) => (placement ? [candidates[index].id] : []));
   const at = (id, x, y, selected = false) => ({ id, selected, point: { x, y } });
 
   // Inside only strictly beyond 18 pixels of the sides, 40 of the top and 12 of the bottom.
@@ -149,7 +164,7 @@ test('placeLabels: margins, strict overlap, the selected label first and always 
   assert.deepEqual(shownIds([{ id: 'gone', selected: true, point: null }]), []);
 
   // A shown label sits 20 pixels above its point.
-  assert.deepEqual(placeLabels([at('a', 300, 200)], 800, 600).get('a'), { left: 300, top: 180 });
+  assert.deepEqual(placeLabels([at('a', 300, 200)], 800, 600), [{ left: 300, top: 180 }]);
 
   // Boxes are 156 wide and 38 high: touching boxes do not overlap.
   assert.deepEqual(shownIds([at('a', 300, 200), at('b', 456, 200)]), ['a', 'b']);
@@ -159,6 +174,7 @@ test('placeLabels: margins, strict overlap, the selected label first and always 
 
   // The selected node is visited first: shown over the earlier label, which then gives way.
   assert.deepEqual(shownIds([at('a', 300, 200), at('b', 310, 205, true), at('c', 600, 200)]), ['b', 'c']);
+  assert.deepEqual(shownIds([at('a', 300, 200), at('b', 460, 200), at('c', 380, 205, true)]), ['c']);
   // Later labels keep clear of the selected one; a selected label outside the margins stays hidden.
   assert.deepEqual(shownIds([at('a', 300, 200, true), at('b', 310, 205)]), ['a']);
   assert.deepEqual(shownIds([at('a', 5, 200, true), at('b', 300, 200)]), ['b']);
