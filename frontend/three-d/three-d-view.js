@@ -50,6 +50,8 @@ export function createThreeDView({ state, elements, hooks }) {
   // for the label loop.
   let lookup = { nodes: new Map(), edges: new Map(), matched: new Set(), future: false };
   let labelsDisplayed = [];
+  // The frame in which the delayed fit runs, once its timer has fired.
+  let fitFrame = 0;
 
   const hostSize = () => ({ width: elements.host.clientWidth, height: elements.host.clientHeight });
   const isSelected = (kind, id) => state.selection?.kind === kind && state.selection.id === id;
@@ -111,8 +113,11 @@ export function createThreeDView({ state, elements, hooks }) {
     hooks.onChanged();
   }
 
+  // The scene is the view's as soon as it exists, so that a failure while
+  // it is being set up still tears it down.
   function buildScene() {
     const graph3d = new ForceGraph3D(elements.host, { controlType: 'orbit' });
+    state.graph3d = graph3d;
     const { width, height } = hostSize();
     graph3d
       .width(width)
@@ -131,7 +136,6 @@ export function createThreeDView({ state, elements, hooks }) {
       .onLinkClick((link) => hooks.select('edge', link.id))
       .onBackgroundClick(() => hooks.select(null, null));
     releaseOnlyTrackedPointers(graph3d.controls());
-    return graph3d;
   }
 
   function applyForces(graph3d) {
@@ -218,6 +222,8 @@ export function createThreeDView({ state, elements, hooks }) {
   function cancel3DFit() {
     clearTimeout(state.graph3dFitTimer);
     state.graph3dFitTimer = 0;
+    cancelAnimationFrame(fitFrame);
+    fitFrame = 0;
   }
 
   function scheduleDelayedFit(firstBuild) {
@@ -229,9 +235,17 @@ export function createThreeDView({ state, elements, hooks }) {
     }
     const built = state.graph3d;
     built.enableNodeDrag(hooks.dragAllowed());
+    // The library fits to where its objects were last drawn, and moves them
+    // to their nodes only in its own frames: on a busy machine the timer
+    // may come before the first of them, and the fit would frame the
+    // origin. So the fit waits for the next frame, which the library draws
+    // first.
     state.graph3dFitTimer = setTimeout(() => {
       state.graph3dFitTimer = 0;
-      if (state.viewMode === '3d' && state.graph3d === built && !state.timelineActive) hooks.fitGraph();
+      fitFrame = requestAnimationFrame(() => {
+        fitFrame = 0;
+        if (state.viewMode === '3d' && state.graph3d === built && !state.timelineActive) hooks.fitGraph();
+      });
     }, DELAYED_FIT_MS);
   }
 
@@ -245,7 +259,7 @@ export function createThreeDView({ state, elements, hooks }) {
     if (!firstBuild) capture3DPositions();
     const nodes = seed3DNodes(state.graph.nodes, state.graph3dPositions, state.positions);
     refreshLookup();
-    if (firstBuild) state.graph3d = buildScene();
+    if (firstBuild) buildScene();
     const { graph3d } = state;
     dispose3DMeshes();
     state.graph3dNodes = nodes;

@@ -35,20 +35,10 @@ function visualFor(images) {
   };
 }
 
-const summary = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return {
-    count: values.length,
-    mean: values.reduce((sum, value) => sum + value, 0) / values.length,
-    p95: sorted[Math.floor(sorted.length * 0.95)],
-    worst: sorted[sorted.length - 1],
-  };
-};
-
 async function frameIntervals(frames) {
   const stamps = [await nextFrame()];
   for (let frame = 0; frame < frames; frame += 1) stamps.push(await nextFrame());
-  return summary(stamps.slice(1).map((stamp, index) => stamp - stamps[index]));
+  return stamps.slice(1).map((stamp, index) => stamp - stamps[index]);
 }
 
 // Turns the camera about the orbit target's vertical axis.
@@ -105,11 +95,11 @@ window.threeDBench = {
   settle: () => engineStopped,
   frameIntervals: (frames) => frameIntervals(frames),
   // The label loop's pass alone, timed on every frame of an orbit in place
-  // of the loop's own frames.
+  // of the loop's own frames; answers each frame's time and labels shown.
   async labelPass(frames) {
     const { state } = view;
     const durations = [];
-    let shown = 0;
+    const shown = [];
     cancelAnimationFrame(state.graph3dFrame);
     for (let frame = 0; frame < frames; frame += 1) {
       await nextFrame();
@@ -118,9 +108,9 @@ window.threeDBench = {
       view.update3DLabels();
       durations.push(performance.now() - started);
       cancelAnimationFrame(state.graph3dFrame);
-      shown += document.querySelectorAll('.graph-3d-label:not([hidden])').length;
+      shown.push(document.querySelectorAll('.graph-3d-label:not([hidden])').length);
     }
     view.update3DLabels();
-    return { ...summary(durations), meanShown: shown / frames };
+    return { durations, shown };
   },
 };

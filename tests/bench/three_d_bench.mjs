@@ -19,8 +19,33 @@ const LABEL_FRAMES = 240;
 const INTERVAL_FRAMES = 120;
 const SIZES = [[24, 33], [500, 1000], [2000, 4000]];
 
+// Long scripts are split into calls of this many frames each: a slow frame
+// rate would otherwise keep one script running for minutes.
+const FRAMES_PER_CALL = 40;
+
 const verdict = (value, target) => (value <= target ? 'within' : 'OVER');
 const ms = (value) => `${value.toFixed(1)} ms`;
+const mean = (values) => values.reduce((sum, value) => sum + value, 0) / values.length;
+
+function summary(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return { count: values.length, mean: mean(values), p95: sorted[Math.floor(sorted.length * 0.95)], worst: sorted[sorted.length - 1] };
+}
+
+// Runs a phase over `frames` frames in calls of FRAMES_PER_CALL, joining
+// their answers' lists.
+async function overFrames(phase, name, frames) {
+  const joined = {};
+  for (let done = 0; done < frames; done += FRAMES_PER_CALL) {
+    const answer = await phase(name, Math.min(FRAMES_PER_CALL, frames - done));
+    for (const [key, values] of Object.entries(Array.isArray(answer) ? { values: answer } : answer)) {
+      joined[key] = [...(joined[key] ?? []), ...values];
+    }
+  }
+  return joined;
+}
+
+const intervals = async (phase) => summary((await overFrames(phase, 'frameIntervals', INTERVAL_FRAMES)).values);
 
 await runBenchPage(
   { name: 'three-d-bench', pageUrl: new URL('three-d-bench-page.js', import.meta.url), global: 'threeDBench', screen: '1280x800' },
@@ -31,15 +56,16 @@ await runBenchPage(
         + `${nodes === 2000 ? ` (target ${RENDER_TARGET_MS} ms, ${verdict(loaded.renderMs, RENDER_TARGET_MS)})` : ''}`
         + `, first frame with every node object ${ms(loaded.firstFrameMs)}`);
       say(`  render3DGraph again, over the scene it built: ${ms(await phase('renderAgain'))}`);
-      const running = await phase('frameIntervals', INTERVAL_FRAMES);
+      const running = await intervals(phase);
       say(`  frame intervals while the simulation runs: mean ${ms(running.mean)}, p95 ${ms(running.p95)}, worst ${ms(running.worst)}`);
       const stopped = await phase('settle');
-      const settled = await phase('frameIntervals', INTERVAL_FRAMES);
+      const settled = await intervals(phase);
       say(`  frame intervals of the settled scene${stopped ? '' : ' (simulation still running)'}: mean ${ms(settled.mean)}, p95 ${ms(settled.p95)}, worst ${ms(settled.worst)}`);
       if (nodes === 2000) {
-        const pass = await phase('labelPass', LABEL_FRAMES);
+        const { durations, shown } = await overFrames(phase, 'labelPass', LABEL_FRAMES);
+        const pass = summary(durations);
         say(`  label pass over ${pass.count} orbiting frames: mean ${pass.mean.toFixed(2)} ms (target ${LABEL_PASS_TARGET_MS} ms, `
-          + `${verdict(pass.mean, LABEL_PASS_TARGET_MS)}), p95 ${ms(pass.p95)}, worst ${ms(pass.worst)}, ${pass.meanShown.toFixed(0)} labels shown`);
+          + `${verdict(pass.mean, LABEL_PASS_TARGET_MS)}), p95 ${ms(pass.p95)}, worst ${ms(pass.worst)}, ${mean(shown).toFixed(0)} labels shown`);
         await app.screenshot('three-d-2000');
       }
     }

@@ -112,15 +112,27 @@ export const shownLabels = (app) =>
                selected: label.classList.contains("selected") };
     });`);
 
-// The labels stay put once the simulation and the camera's fit are done.
+// Answers once the page has drawn `frames` more frames.
+const framesDrawn = (app, frames) =>
+  app.asyncScript(
+    `const done = arguments[arguments.length - 1];
+     let left = arguments[0];
+     const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
+     requestAnimationFrame(step);`,
+    frames,
+  );
+
+// The labels stay put once the simulation and the camera's fit are done:
+// the same over 400 ms and several drawn frames, since a loaded machine may
+// draw no frame at all in 400 ms.
 export async function labelsAtRest(app) {
   return until(
     async () => {
       const before = JSON.stringify(await shownLabels(app));
-      await new Promise((done) => setTimeout(done, 400));
+      await Promise.all([new Promise((done) => setTimeout(done, 400)), framesDrawn(app, 5)]);
       const after = await shownLabels(app);
       return after.length > 0 && before === JSON.stringify(after) ? after : null;
     },
-    { timeout: 30000, interval: 200, what: "the 3D labels to come to rest" },
+    { timeout: 60000, interval: 200, what: "the 3D labels to come to rest" },
   );
 }

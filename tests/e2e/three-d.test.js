@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { screenshotPixels, until, withApp, withAppAgain } from "./harness.js";
-import { click, drawnCounts, labelsAtRest, pageSettled, readProjectRecord, shownLabels, toast } from "./editor-page.js";
+import { click, drawnCounts, labelsAtRest, pageSettled, readProjectRecord, savedRecord, toast } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
 const NODES = demo.nodes.length;
@@ -38,8 +38,9 @@ const scene = (app) =>
 async function showsThreeD(app) {
   await until(async () => {
     const shown = await scene(app);
-    return shown.labels === NODES && shown.shown > 0 && shown.canvasesInHost === 1;
-  }, { timeout: 20000, what: "the 3D scene with its labels" });
+    if (shown.labels === NODES && shown.shown > 0 && shown.canvasesInHost === 1) return true;
+    throw new Error(JSON.stringify(shown));
+  }, { timeout: 30000, what: "the 3D scene with its labels" });
   const shown = await scene(app);
   assert.equal(shown.webgl2, true, "a WebGL 2 context draws the scene");
   assert.deepEqual([shown.hostHidden, shown.svgHidden, shown.canvases, shown.labelsInOverlay, shown.pressed3D], [false, true, 1, NODES, "true"]);
@@ -68,10 +69,7 @@ const distance = (a, b) => Math.hypot(a.x - b.x, a.y - b.y, a.z - b.z);
 
 // The saved record once its revision is past `after` and it says `mode`.
 const savedAfter = (app, after, mode) =>
-  until(() => {
-    const record = readProjectRecord(app, "current.json");
-    return record?.revision > after && record.graph.layout?.mode === mode ? record : null;
-  }, { timeout: 10000, what: `a revision after ${after} in ${mode}` });
+  savedRecord(app, (record) => record.revision > after && record.graph.layout?.mode === mode, `a revision after ${after} in ${mode}`);
 
 // A node whose point, 20 pixels below its label, shows the scene itself.
 const dragTarget = (app, labels) =>
@@ -145,7 +143,12 @@ test("the demonstration case in 3D: labels select, a dragged node is saved alone
       await showsThreeD(restarted);
       assert.equal(readProjectRecord(restarted, "current.json").revision, closed.revision, "opening writes nothing");
 
-      for (let switches = 0; switches < 20; switches += 1) await click(restarted, switches % 2 === 0 ? VIEW_2D : VIEW_3D);
+      for (let switches = 0; switches < 20; switches += 1) {
+        const button = switches % 2 === 0 ? VIEW_2D : VIEW_3D;
+        await click(restarted, button);
+        await until(() => restarted.script("return document.querySelector(arguments[0]).getAttribute('aria-pressed') === 'true'", button),
+          { what: `switch ${switches + 1}` });
+      }
       await showsThreeD(restarted);
       await assertSceneDrawn(restarted, await labelsAtRest(restarted));
     });
