@@ -71,6 +71,20 @@ const distance = (a, b) => Math.hypot(a.x - b.x, a.y - b.y, a.z - b.z);
 const savedAfter = (app, after, mode) =>
   savedRecord(app, (record) => record.revision > after && record.graph.layout?.mode === mode, `a revision after ${after} in ${mode}`);
 
+// How much farther apart the labels shown in both readings stand in the
+// second: their mean distance from their middle, second over first.
+function spreadRatio(first, second) {
+  const ids = new Set(second.map((label) => label.id));
+  const common = first.filter((label) => ids.has(label.id)).map((label) => label.id);
+  assert.ok(common.length >= 2, "two labels shown in both readings");
+  const spread = (labels) => {
+    const points = common.map((id) => labels.find((label) => label.id === id)).map((label) => [label.left + label.width / 2, label.top + label.height]);
+    const middle = [0, 1].map((axis) => points.reduce((sum, point) => sum + point[axis], 0) / points.length);
+    return points.reduce((sum, point) => sum + Math.hypot(point[0] - middle[0], point[1] - middle[1]), 0) / points.length;
+  };
+  return spread(second) / spread(first);
+}
+
 // A node whose point, 20 pixels below its label, shows the scene itself.
 const dragTarget = (app, labels) =>
   app.script(`for (const label of arguments[0]) {
@@ -87,7 +101,7 @@ async function dragFrom(app, { x, y }, dx, dy) {
   await actions.release().perform();
 }
 
-test("the demonstration case in 3D: labels select, a dragged node is saved alone, positions survive 2D and a restart, twenty switches", async (t) => {
+test("the demonstration case in 3D: labels select, a dragged node is saved alone, zoom and fit, positions survive 2D and a restart, twenty switches", async (t) => {
   await withApp(t, { screen: "1280x800" }, async (app) => {
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === NODES, { what: "the demonstration graph" });
@@ -133,6 +147,22 @@ test("the demonstration case in 3D: labels select, a dragged node is saved alone
     await showsThreeD(app);
     const again = await savedAfter(app, dragged.revision, "3d");
     for (const [id, position] of positions3d(again)) assert.ok(distance(position, now.get(id)) < 1e-6, id);
+
+    // Zooming moves the camera toward the graph and back; the fit brings
+    // the whole graph into view again.
+    const fitted = await labelsAtRest(app);
+    await click(app, '[data-action="zoom-in"]');
+    const zoomedIn = spreadRatio(fitted, await labelsAtRest(app));
+    assert.ok(zoomedIn > 1.1, `zoomed in by ${zoomedIn}`);
+    await click(app, '[data-action="zoom-out"]');
+    const zoomedOut = spreadRatio(fitted, await labelsAtRest(app));
+    assert.ok(Math.abs(zoomedOut - 1) < 0.03, `back by ${zoomedOut}`);
+    await click(app, '[data-action="zoom-in"]');
+    await click(app, '[data-action="zoom-in"]');
+    await labelsAtRest(app);
+    await click(app, '[data-action="fit"]');
+    const refitted = spreadRatio(fitted, await labelsAtRest(app));
+    assert.ok(Math.abs(refitted - 1) < 0.03, `fitted again by ${refitted}`);
 
     app.windowHelper("close");
     await until(() => app.exitStatus !== null, { what: "the process to end" });
