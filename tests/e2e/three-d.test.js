@@ -101,7 +101,7 @@ async function dragFrom(app, { x, y }, dx, dy) {
   await actions.release().perform();
 }
 
-test("the demonstration case in 3D: labels select, a dragged node is saved alone, zoom and fit, positions survive 2D and a restart, twenty switches", async (t) => {
+test("the demonstration case in 3D: labels select, a dragged node is saved alone, zoom, fit and resize, positions survive 2D and a restart, twenty switches", async (t) => {
   await withApp(t, { screen: "1280x800" }, async (app) => {
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === NODES, { what: "the demonstration graph" });
@@ -163,6 +163,16 @@ test("the demonstration case in 3D: labels select, a dragged node is saved alone
     await click(app, '[data-action="fit"]');
     const refitted = spreadRatio(fitted, await labelsAtRest(app));
     assert.ok(Math.abs(refitted - 1) < 0.03, `fitted again by ${refitted}`);
+
+    // A wider host gives the scene its new size.
+    const narrow = await app.script('return document.querySelector("#graph-3d canvas").clientWidth');
+    await click(app, ".sidebar-toggle");
+    await until(
+      () => app.script(`const host = document.getElementById("graph-3d");
+        const canvas = host.querySelector("canvas");
+        return canvas.clientWidth === host.clientWidth && canvas.clientHeight === host.clientHeight && canvas.clientWidth > arguments[0];`, narrow),
+      { what: "the scene resized with its host" },
+    );
 
     app.windowHelper("close");
     await until(() => app.exitStatus !== null, { what: "the process to end" });
