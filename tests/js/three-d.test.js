@@ -3,8 +3,10 @@ import assert from 'node:assert/strict';
 import { timelineFitCamera, viewDirection, zoomedCameraPosition } from '../../frontend/three-d/camera-moves.js';
 import { blend3DColor, linkColor3D, linkFade3D, nodeFade3D } from '../../frontend/three-d/fading.js';
 import { Matrix4, PerspectiveCamera, Vector3 } from 'three';
+import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { placeLabels, projectToNdc, screenPointOfNdc } from '../../frontend/three-d/label-placement.js';
 import { iconTextureUrl, nodeObjectDescription } from '../../frontend/three-d/node-looks.js';
+import { releaseOnlyTrackedPointers } from '../../frontend/three-d/orbit-release.js';
 import { forces3D, idDepth, seed3DNodes } from '../../frontend/three-d/seeding.js';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
@@ -211,4 +213,34 @@ test('zoomedCameraPosition moves toward the target by the factor, without limit'
   let position = { x: 10, y: 0, z: 100 };
   for (let step = 0; step < 200; step += 1) position = zoomedCameraPosition(position, target, 1.23);
   assert.ok(position.z > 0 && position.z < 1e-15);
+});
+
+test('releaseOnlyTrackedPointers: the orbit controls of the pinned three end a gesture only on releases of their own pointers', () => {
+  const listeners = [];
+  const listen = (where) => (type, handler) => listeners.push([where, type, handler]);
+  const element = {
+    addEventListener: listen('element'), removeEventListener() {}, style: {}, setPointerCapture() {}, releasePointerCapture() {},
+    ownerDocument: { addEventListener: listen('document'), removeEventListener() {} },
+  };
+  const controls = new OrbitControls(new PerspectiveCamera(), element);
+  const ends = [];
+  controls.addEventListener('end', () => ends.push('end'));
+  assert.equal(releaseOnlyTrackedPointers(controls), true);
+  // Reconnected: the element's release listener is now the wrapped handler.
+  const cancels = listeners.filter(([where, type]) => where === 'element' && type === 'pointercancel');
+  assert.equal(cancels.length, 2);
+  assert.equal(cancels[1][2], controls._onPointerUp);
+  // A pointer the controls never took ends nothing; one they track does.
+  controls._onPointerUp({ pointerId: 5 });
+  assert.deepEqual(ends, []);
+  controls._onPointerDown({ pointerId: 9, pointerType: 'mouse', button: 0, clientX: 0, clientY: 0, pageX: 0, pageY: 0 });
+  controls._onPointerUp({ pointerId: 9 });
+  assert.deepEqual(ends, ['end']);
+
+  // Controls without the private members are left as they are.
+  const other = { domElement: element, _onPointerUp() {}, connect() {}, disconnect() {} };
+  const handler = other._onPointerUp;
+  assert.equal(releaseOnlyTrackedPointers(other), false);
+  assert.equal(other._onPointerUp, handler);
+  assert.equal(releaseOnlyTrackedPointers(undefined), false);
 });
