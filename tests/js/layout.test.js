@@ -4,6 +4,7 @@ import { applyAutoLayout } from '../../frontend/layout/apply-layout.js';
 import { INVALID_LAYOUT, autoLayout, baseSpacing, layoutSpacing } from '../../frontend/layout/auto-layout.js';
 import { reduceCrossings, segmentsCross } from '../../frontend/layout/crossings.js';
 import { hierarchyLevels } from '../../frontend/layout/hierarchy.js';
+import { forces3D } from '../../frontend/three-d/seeding.js';
 
 const node = (id, extra = {}) => ({ id, typeId: 'person', label: id, notes: '', properties: {}, attachmentIds: [], ...extra });
 const link = (sourceId, targetId, typeId = 'directed') => ({ id: `${sourceId}-${targetId}-${typeId}`, sourceId, targetId, typeId, status: '', notes: '', attachmentIds: [] });
@@ -180,6 +181,7 @@ test('applying a layout replaces the 2D positions, or in 3D the spacing, and ref
   const deep = fakeLayoutEditor(graph, { viewMode: '3d' });
   applyAutoLayout(deep.editor, { algorithm: 'force', spacing: 'spacious', reduceCrossings: false });
   assert.equal(deep.viewState.graph3dSpacing, 1.5);
+  assert.deepEqual(forces3D(deep.viewState.graph3dSpacing), { chargeStrength: -652.5, linkDistance: 172.5 });
   assert.equal(deep.viewState.graph3dPositions.size, 0);
   assert.equal(deep.editor.state.autoLayoutOptions.spacing, 'normal', '3D leaves the 2D choice alone');
   assert.deepEqual(deep.calls, ['destroy3D', 'renderGraph', 'markChanged']);
