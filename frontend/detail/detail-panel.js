@@ -17,10 +17,13 @@ export function renderDetailPanel(editor) {
   view.clearAudioPlayers(content);
   const { selection, presentationMode, graph } = view.state;
   const item = view.selectedItem();
-  if (!item || !state.detailsOpen || presentationMode) {
+  const close = () => {
     state.detailFormKey = null;
     if (dialog.open) dialog.close();
     content.replaceChildren();
+  };
+  if (!item || !state.detailsOpen || presentationMode) {
+    close();
     return;
   }
   const key = `${selection.kind}:${selection.id}`;
@@ -30,7 +33,13 @@ export function renderDetailPanel(editor) {
     else openEdgeForm(editor, item, { inDetail: true });
     state.detailFormKey = key;
   }
+  // A link of a graph with a single node opens no form (its notice says why).
   const support = doc.getElementById('detail-support');
+  if (!support) {
+    state.detailsOpen = false;
+    close();
+    return;
+  }
   support.innerHTML = detailSupportHtml(graph, selection.kind, item, expanded, {
     url: (attachment) => editor.attachmentUrl(attachment),
     audioMarkup: (attachment, url) => view.audioMarkup(attachment, url),
