@@ -15,7 +15,7 @@ debian_packages=(
   libgtest-dev libgmock-dev libx11-dev
   xvfb xauth webkit2gtk-driver gstreamer1.0-plugins-good gstreamer1.0-libav
   libgl1-mesa-dri
-  unzip zip curl
+  unzip zip curl xclip
 )
 
 missing=()

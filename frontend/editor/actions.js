@@ -9,6 +9,8 @@ export const EDITING_ACTIONS = new Set([
   'edit-graph', 'new-graph', 'open-graph', 'saved-graphs', 'save-graph', 'export-folder', 'add-node', 'edit-node',
   'add-edge', 'edit-edge', 'delete-node', 'delete-edge', 'manage-types', 'add-file', 'add-audio-transcript',
   'add-transcript', 'remove-transcript', 'edit-attachment', 'remove-attachment', 'add-type', 'edit-type', 'delete-type',
+  'open-local-graph', 'delete-local-graph', 'cancel-delete-graph', 'confirm-delete-graph', 'create-blank', 'create-sample',
+  'create-timeline-demo', 'ai-starter', 'copy-ai-prompt',
 ]);
 
 // The page's own actions and each component's table of actions. Actions of
@@ -24,6 +26,7 @@ function editorActions(editor) {
     ...formActions(editor),
     ...layoutActions(editor),
     ...detailActions(editor),
+    ...editor.library.actions,
   };
 }
 
@@ -43,7 +46,8 @@ function insideDetailDialog(editor, element) {
 }
 
 // One click handler for the page and the editor dialog beside it: filters,
-// selection, then actions, which go to the graph view first.
+// selection, then actions, which go to the graph view first. While a saved
+// graph is being deleted the editor dialog takes no click.
 export function wireClicks(editor) {
   const { doc, view } = editor;
   const actions = editorActions(editor);
@@ -68,8 +72,10 @@ export function wireClicks(editor) {
       actions[value]?.(element);
     },
   };
-  for (const root of [doc.getElementById('app'), doc.getElementById('editor-dialog')]) {
+  const editorDialog = doc.getElementById('editor-dialog');
+  for (const root of [doc.getElementById('app'), editorDialog]) {
     root.addEventListener('click', (event) => {
+      if (root === editorDialog && editor.state.deleting) return;
       const route = findRoute(event.target, root);
       if (route) routes[route.attribute](route.value, route.element);
     });

@@ -3,6 +3,7 @@ import { createGraphView, dragNodeToPointer } from '../graph-view/graph-view.js'
 import { renderDetailPanel } from '../detail/detail-panel.js';
 import { createFormDialogs } from '../forms/form-dialog.js';
 import { createDemoLibrary } from '../library/demo-library.js';
+import { createLibrary } from '../library/library.js';
 import { newGraph, touchUpdatedAt } from '../model/graph.js';
 import { parseTranscript } from '../transcript/parse.js';
 import { wireClicks } from './actions.js';
@@ -171,6 +172,7 @@ export function createEditor(doc, backend) {
   editor.view = createGraphView({ graph: newGraph(), attachments, hooks: viewHooks(editor) });
   editor.state.graphView = editor.view;
   editor.forms = formDialogsOf(editor);
+  editor.library = createLibrary(editor);
   editor.updateDescription = createDescriptionDialog(() => editor.view.state.graph);
   editor.state.autosave = createEditorAutosave(editor);
   return editor;

@@ -32,10 +32,12 @@ export function createFormDialogs({ doc, isPresenting, beforeOpen, afterSave }) 
     return body;
   }
 
-  // A list or notice in the editor dialog: the same head, no form.
-  function openEditorContent({ title, kicker = '', bodyHtml }) {
+  // A list or notice in the editor dialog: the same head, no form; a
+  // question that must be answered has no close button.
+  function openEditorContent({ title, kicker = '', bodyHtml, closable = true }) {
     const target = TARGETS.editor;
-    return show(target, dialogHeadHtml({ title, kicker, ...target }) + bodyHtml, false);
+    const head = dialogHeadHtml({ title, kicker, ...target, closeAction: closable ? target.closeAction : null });
+    return show(target, head + bodyHtml, false);
   }
 
   function openFormDialog({
