@@ -105,11 +105,13 @@ function editorOperations(editor) {
       editor.view.renderPreview();
     },
     // The reveal timeline fills these: its playback pauses and its bar is
-    // redrawn whenever a form opens, and the node and link forms carry its
-    // reveal fields (markup, then a reader that checks them and answers
-    // what writes them into the saved item).
+    // redrawn whenever a form opens, a sample starts it from a position in
+    // percent, and the node and link forms carry its reveal fields (markup,
+    // then a reader that checks them and answers what writes them into the
+    // saved item).
     pauseTimeline() {},
     renderTimeline() {},
+    seekTimeline() {},
     revealFieldsHtml: () => '',
     readRevealFields: () => () => {},
     // Whether the detail dialog may be left: a form in it is submitted, with

@@ -1,4 +1,5 @@
 import { newGraph } from '../model/graph.js';
+import { makeTimelineDemo } from '../timeline/timeline-demo.js';
 import { copyPrompt, showAiStarter } from './ai-starter.js';
 import { runLibraryOperation } from './library-operation.js';
 
@@ -38,6 +39,7 @@ export function startActions(editor) {
     'new-graph': () => showStartDialog(editor),
     'create-blank': () => openSample(editor, newGraph()),
     'create-sample': () => openSample(editor, state.demoLibrary.graph()),
+    'create-timeline-demo': () => openSample(editor, makeTimelineDemo(), { startTimeline: true }),
     'ai-starter': () => showAiStarter(editor),
     'copy-ai-prompt': () => copyPrompt(doc.getElementById('ai-starter-prompt'), { status: doc.getElementById('ai-copy-status') }),
   };

@@ -64,9 +64,8 @@ export const starterExample = {
   layout: {
     mode: '2d',
     positions2d: POINTS.map(([id, x, y]) => ({ id, x, y })),
-    // 0 - y would turn 0 into -0, which JSON writes as 0 but a deep
-    // comparison tells apart.
-    positions3d: POINTS.map(([id, x, y]) => ({ id, x, y: y === 0 ? 0 : -y, z: 0 })),
+    // 0 − y rather than −y, so that no point is minus zero.
+    positions3d: POINTS.map(([id, x, y]) => ({ id, x, y: 0 - y, z: 0 })),
   },
   timeline: {
     duration: 20,

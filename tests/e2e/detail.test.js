@@ -4,7 +4,7 @@
 // link deleted after the question.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { appendFileSync, existsSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key, until as webdriver } from "selenium-webdriver";
 import { sleep, until, withApp } from "./harness.js";
@@ -39,10 +39,6 @@ const transcript = (audio) => JSON.stringify({
   passages: [{ text: "All quiet.", startMs: 0, endMs: 900, words: [{ text: "All", startOffset: 0, endOffset: 3, startMs: 0, endMs: 300 }] }],
 });
 
-// Queues the next answer of the scripted dialogs.
-const answerNext = (app, answer) => appendFileSync(join(app.dialogs, "answers.jsonl"), `${JSON.stringify(answer)}\n`);
-const asked = (app) => readFileSync(join(app.dialogs, "asked.jsonl"), "utf8").trim().split("\n").map(JSON.parse);
-
 const cards = (app) => app.script(`return [...document.querySelectorAll("#detail-support .attachment-card")]
   .map((card) => card.querySelector(".attachment-name").textContent);`);
 
@@ -64,7 +60,7 @@ test("files attach under safe paths, reorder by keys, save under their names and
     const notes = join(app.folder, "notes.");
     writeFileSync(pdf, "%PDF-1.4 not really");
     writeFileSync(notes, "plain notes");
-    answerNext(app, [pdf, notes]);
+    app.answerDialog([pdf, notes]);
     await click(app, '#detail-support [data-action="add-file"]');
     await until(async () => (await toast(app)).text === "2 file(s) attached. Autosave will keep them on this computer.", { what: "the notice" });
     const attached = await savedRecord(app, (record) => nodeOf(record, "Harbour <crane>").attachmentIds.length === 2, "the files saved");
@@ -85,13 +81,13 @@ test("files attach under safe paths, reorder by keys, save under their names and
 
     // "Save copy" offers the display name in the save dialog.
     const copy = join(app.folder, "copy.pdf");
-    answerNext(app, [copy]);
+    app.answerDialog([copy]);
     await click(app, `#detail-support [data-action="toggle-attachment"][data-id="${pdfAttachment.id}"]`);
     // By the keyboard: the command that clicks an element waits for a
     // navigation, and a download is none.
     await app.driver.findElement(By.css(`#detail-support [data-sort-row="${pdfAttachment.id}"] a[download]`)).sendKeys(Key.ENTER);
     await until(() => existsSync(copy) && readFileSync(copy, "utf8") === "%PDF-1.4 not really", { what: "the saved copy" });
-    assert.deepEqual(asked(app).at(-1), { kind: "save-file", title: "Save file", suggestedName: "café résumé.pdf" });
+    assert.deepEqual(app.askedDialogs().at(-1), { kind: "save-file", title: "Save file", suggestedName: "café résumé.pdf" });
     assert.equal(await app.script("return location.href"), "app://localhost/index.html");
 
     await click(app, `#detail-support [data-action="toggle-attachment"][data-id="${notesAttachment.id}"]`);
@@ -105,7 +101,7 @@ test("files attach under safe paths, reorder by keys, save under their names and
     writeFileSync(join(app.folder, "statement.wav"), wav);
     writeFileSync(join(app.folder, "other.wav"), wav);
     writeFileSync(join(app.folder, "transcript.json"), transcript({ file: "statement.wav", bytes: wav.length }));
-    answerNext(app, [join(app.folder, "transcript.json"), join(app.folder, "other.wav")]);
+    app.answerDialog([join(app.folder, "transcript.json"), join(app.folder, "other.wav")]);
     await click(app, '#detail-support [data-action="add-audio-transcript"]');
     await until(async () => (await toast(app)).text.startsWith("Could not attach transcript:"), { what: "the refusal" });
     assert.deepEqual(await toast(app), {
@@ -115,7 +111,7 @@ test("files attach under safe paths, reorder by keys, save under their names and
     assert.equal((await toast(app)).visible, true, "the refusal stays longer than a notice");
     assert.equal(readProjectRecord(app, "current.json").revision, removed.revision);
 
-    answerNext(app, [join(app.folder, "transcript.json"), join(app.folder, "statement.wav")]);
+    app.answerDialog([join(app.folder, "transcript.json"), join(app.folder, "statement.wav")]);
     await click(app, '#detail-support [data-action="add-audio-transcript"]');
     await until(async () => (await toast(app)).text === "Audio and transcript attached. Expand Transcript to follow playback.", { what: "the notice" });
     const withAudio = await savedRecord(app, (record) => nodeOf(record, "Harbour <crane>").attachmentIds.length === 2, "the audio saved");

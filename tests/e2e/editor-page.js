@@ -1,5 +1,6 @@
 // Readings of the editor page and of the project library for the window tests.
-import { readdirSync, readFileSync, existsSync } from "node:fs";
+import assert from "node:assert/strict";
+import { readdirSync, readFileSync, existsSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { until } from "./harness.js";
@@ -25,8 +26,58 @@ export function drawnCounts(app) {
     edges: document.querySelectorAll("#graph-viewport .graph-edge").length };`);
 }
 
-function projectsFolder(app) {
-  return join(app.env.XDG_DATA_HOME, "com.pelorinworks.graph.prototype/prototype/projects");
+export function projectsFolder(app) {
+  return join(app.libraryRoot, "projects");
+}
+
+// Every file under `folder` with its bytes and modification time.
+export function folderTree(folder) {
+  return readdirSync(folder, { recursive: true, withFileTypes: true })
+    .map((entry) => join(entry.parentPath ?? entry.path, entry.name))
+    .sort()
+    .map((path) => {
+      const stat = statSync(path);
+      return [path, stat.isFile() ? readFileSync(path, "base64") : "folder", stat.mtimeMs];
+    });
+}
+
+const demoFolder = new URL("../../demo/", import.meta.url);
+const demo = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8"));
+
+function readJson(file) {
+  try {
+    return JSON.parse(readFileSync(file, "utf8"));
+  } catch {
+    return null;
+  }
+}
+
+// Every project folder of the library: its path, its current record (null
+// when missing or unreadable) and whether it is marked deleted.
+export function libraryProjects(app) {
+  return readdirSync(projectsFolder(app), { withFileTypes: true })
+    .filter((entry) => entry.isDirectory() && !entry.name.startsWith("."))
+    .map((entry) => {
+      const folder = join(projectsFolder(app), entry.name);
+      return { folder, current: readJson(join(folder, "current.json")), deleted: existsSync(join(folder, "deleted.json")) };
+    });
+}
+
+// The stored objects of a project, each under its attachment's id, must be
+// the very bytes of the built-in files.
+export function assertStoredDemoFiles(folder, record) {
+  const ids = demo.attachments.map((attachment) => attachment.id).sort();
+  assert.equal(ids.length, 12);
+  assert.deepEqual(Object.keys(record.files).sort(), ids);
+  assert.equal(readdirSync(join(folder, "objects")).length, 12);
+  for (const attachment of demo.attachments) {
+    const stored = record.files[attachment.id];
+    assert.match(stored, /^objects\/[0-9a-f-]{36}$/, attachment.id);
+    assert.ok(
+      readFileSync(join(folder, stored)).equals(readFileSync(new URL(attachment.path, demoFolder))),
+      `${attachment.path} stored as ${stored}`,
+    );
+  }
 }
 
 // The folder of the library's only project, or null.

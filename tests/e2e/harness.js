@@ -3,7 +3,7 @@
 // process started here is ended by its id; logs go to files, never into the
 // test runner's pipes; a failing test leaves a screenshot.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, existsSync, rmSync, writeFileSync } from "node:fs";
+import { appendFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, existsSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -15,6 +15,7 @@ const repository = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const buildDir = resolve(repository, process.env.PELORIN_BUILD_DIR ?? "build");
 export const program = join(buildDir, "pelorin-graph-automation");
 const windowHelper = join(buildDir, "pelorin-x11-window");
+const commandRunner = join(buildDir, "command-runner");
 const launcher = join(repository, "tests/e2e/launch-recorded.sh");
 export const outputDir = join(repository, "test-output/e2e");
 const logDir = join(outputDir, "logs");
@@ -201,8 +202,31 @@ export class App {
     return this.readRecord("status");
   }
 
+  get libraryRoot() {
+    return join(this.env.XDG_DATA_HOME, "com.pelorinworks.graph.prototype/prototype");
+  }
+
   get libraryLock() {
-    return join(this.env.XDG_DATA_HOME, "com.pelorinworks.graph.prototype/prototype/library.lock");
+    return join(this.libraryRoot, "library.lock");
+  }
+
+  // Queues the answer of the next native dialog: true or false for a
+  // question, a list of paths for a picker.
+  answerDialog(answer) {
+    appendFileSync(join(this.dialogs, "answers.jsonl"), `${JSON.stringify(answer)}\n`);
+  }
+
+  // The native dialogs asked so far, oldest first.
+  askedDialogs() {
+    const file = join(this.dialogs, "asked.jsonl");
+    return existsSync(file) ? readFileSync(file, "utf8").trim().split("\n").map((line) => JSON.parse(line)) : [];
+  }
+
+  // The text of the X clipboard of this screen.
+  clipboardText() {
+    const result = spawnSync("xclip", ["-o", "-selection", "clipboard"], { env: this.env, encoding: "utf8", timeout: 5000 });
+    if (result.status !== 0) throw new Error(`xclip: ${result.stderr || result.status}`);
+    return result.stdout;
   }
 
   // Runs the X11 helper on this screen; answers its output lines.
@@ -246,10 +270,21 @@ export class App {
   }
 }
 
-// Runs `body` with the program started; keeps a screenshot when it fails
-// and always ends every process.
-async function runStarted(app, body) {
+// Runs the application's commands on the library at `root` through the
+// command runner (see the README), before or after a program used it;
+// answers the runner's output lines.
+export function runCommands(root, lines, args = []) {
+  const result = spawnSync(commandRunner, ["--root", root, ...args], { input: `${lines.join("\n")}\n`, encoding: "utf8" });
+  if (result.status !== 0) throw new Error(`command-runner: ${result.stderr || result.status}`);
+  return result.stdout.trim().split("\n");
+}
+
+// Runs `body` with the program started, after `prepare` (app) has made
+// what the program should find in its data folder; keeps a screenshot when
+// it fails and always ends every process.
+async function runStarted(app, body, prepare) {
   try {
+    await prepare?.(app);
     await app.start();
     await body(app);
   } catch (error) {
@@ -260,8 +295,8 @@ async function runStarted(app, body) {
   }
 }
 
-export function withApp(t, options, body) {
-  return runStarted(new App({ name: t.name, ...options }), body);
+export function withApp(t, { prepare, ...options }, body) {
+  return runStarted(new App({ name: t.name, ...options }), body, prepare);
 }
 
 // The same with a second program on the library of `app`, whose own

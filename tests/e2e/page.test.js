@@ -1,10 +1,10 @@
 // What the page can reach: the bridge, its commands, and where it may go.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { sleep, until, withApp } from "./harness.js";
-import { pageSettled, readProjectRecord } from "./editor-page.js";
+import { folderTree, pageSettled, readProjectRecord } from "./editor-page.js";
 
 const demoFolder = new URL("../../demo/", import.meta.url);
 const demoImage = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8")).attachments.find((attachment) =>
@@ -63,22 +63,11 @@ test("events reach the page's listeners in order until they stop listening", asy
   });
 });
 
-// Every file under `folder` with its bytes and modification time.
-function tree(folder) {
-  return readdirSync(folder, { recursive: true, withFileTypes: true })
-    .map((entry) => join(entry.parentPath ?? entry.path, entry.name))
-    .sort()
-    .map((path) => {
-      const stat = statSync(path);
-      return [path, stat.isFile() ? readFileSync(path, "base64") : "folder", stat.mtimeMs];
-    });
-}
-
 test("a message to the shell without the bridge's secret is refused and changes nothing on disk", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     const library = dirname(app.libraryLock);
-    const before = tree(library);
+    const before = folderTree(library);
     const graph = readProjectRecord(app, "current.json").graph;
     const writes = [
       { kind: "invoke", name: "save_project", args: { graph } },
@@ -106,7 +95,7 @@ test("a message to the shell without the bridge's secret is refused and changes 
     assert.deepEqual(fromFrame, { value: writes.map(() => "0This command is not permitted.") });
     assert.deepEqual(guessed, { value: guesses.map(() => "0This command is not permitted.") });
     await sleep(300);
-    assert.deepEqual(tree(library), before);
+    assert.deepEqual(folderTree(library), before);
     assert.equal(app.windowCount(), 1);
     const listed = await settle(app, 'window.pelorinShell.invoke("list_projects")');
     assert.deepEqual(listed.value.map((project) => project.id), [graph.graph.id]);
@@ -159,7 +148,7 @@ test("a media link with download saves where the user picks and the page stays",
          link.remove();`,
         url,
       );
-    writeFileSync(join(app.dialogs, "answers.jsonl"), `${JSON.stringify([target])}\n`);
+    app.answerDialog([target]);
     await click();
     await until(() => existsSync(target) && readFileSync(target).length > 0, { what: "the saved copy" });
     assert.deepEqual(readFileSync(target), readFileSync(new URL(demoImage, demoFolder)));
@@ -170,7 +159,7 @@ test("a media link with download saves where the user picks and the page stays",
     await click();
     await sleep(800);
     assert.equal(readFileSync(target, "utf8"), "kept");
-    const asked = readFileSync(join(app.dialogs, "asked.jsonl"), "utf8").trim().split("\n").map(JSON.parse);
+    const asked = app.askedDialogs();
     // A cross-origin link's download name is not the page's to give.
     const name = demoImage.split("/").pop();
     assert.deepEqual(asked.map((question) => [question.kind, question.suggestedName]), [

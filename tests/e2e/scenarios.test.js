@@ -3,15 +3,16 @@
 // opened again; and what a failing test leaves behind.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readdirSync, readFileSync, readlinkSync, rmSync } from "node:fs";
+import { existsSync, readFileSync, readlinkSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { outputDir, until, withApp, withAppAgain } from "./harness.js";
-import { dragNode, drawnCounts, near, pageSettled, projectFolder, readProjectRecord, savedPosition } from "./editor-page.js";
+import {
+  assertStoredDemoFiles, dragNode, drawnCounts, near, pageSettled, projectFolder, readProjectRecord, savedPosition,
+} from "./editor-page.js";
 
-const demoFolder = new URL("../../demo/", import.meta.url);
-const demo = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8"));
+const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
 
 const lockIsFree = (app) => spawnSync("flock", ["-n", app.libraryLock, "true"]).status === 0;
 
@@ -26,23 +27,6 @@ const drawnPosition = (app, id) =>
 
 function assertNear(actual, expected, what) {
   assert.ok(near(actual, expected), `${what}: ${JSON.stringify(actual)} is not ${JSON.stringify(expected)}`);
-}
-
-// The stored objects of the project, each under its attachment's id, must be
-// the very bytes of the built-in files.
-function assertStoredDemoFiles(folder, record) {
-  const ids = demo.attachments.map((attachment) => attachment.id).sort();
-  assert.equal(ids.length, 12);
-  assert.deepEqual(Object.keys(record.files).sort(), ids);
-  assert.equal(readdirSync(join(folder, "objects")).length, 12);
-  for (const attachment of demo.attachments) {
-    const stored = record.files[attachment.id];
-    assert.match(stored, /^objects\/[0-9a-f-]{36}$/, attachment.id);
-    assert.ok(
-      readFileSync(join(folder, stored)).equals(readFileSync(new URL(attachment.path, demoFolder))),
-      `${attachment.path} stored as ${stored}`,
-    );
-  }
 }
 
 test("first start stores the demonstration case; an edit closed with the close box is there on the next start", async (t) => {
