@@ -5,7 +5,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { starterExample } from "../../frontend/library/starter-example.js";
@@ -159,7 +159,9 @@ test("saved graphs list usable, recoverable and unavailable projects; a recovery
       id: RECOVERABLE.graph.id, title: "Recoverable graph", detail: "Previous saved version available for recovery", disabled: false,
       deleteLabel: "Delete Recoverable graph",
     });
-    const unavailable = list.rows.at(-1);
+    // Undated entries come last: the unavailable one and the demonstration case.
+    const unavailable = list.rows.find((entry) => entry.title === "Unavailable project");
+    assert.ok(list.rows.indexOf(unavailable) >= 2);
     assert.equal(unavailable.id, null);
     assert.equal(unavailable.title, "Unavailable project");
     assert.ok(unavailable.detail.startsWith("No usable saved revision. Import an editable backup. "), unavailable.detail);
@@ -265,16 +267,19 @@ test("deleting the open graph leaves a clean blank graph; deleting another lets 
     await until(async () => (await header(app)).title === "Untitled graph", { what: "the blank graph open" });
     await until(async () => (await drawnCounts(app)).nodes === 1, { what: "the blank graph's node drawn" });
 
-    // An edit whose write fails for now stays pending through the list,
-    // and is written once the other project is deleted.
-    const blocker = join(blank.folder, "deleted.json");
-    writeFileSync(blocker, JSON.stringify({ id: blank.current.graph.graph.id }));
+    // An edit whose write fails for now (a folder stands where current.json
+    // goes) stays pending through the list, and is written once the other
+    // project is deleted.
+    const currentFile = join(blank.folder, "current.json");
+    renameSync(currentFile, `${currentFile}.kept`);
+    mkdirSync(join(currentFile, "blocker"), { recursive: true });
     const nodeId = blank.current.graph.nodes[0].id;
     const dropped = await dragNode(app, nodeId, 60, 40);
     await until(async () => (await header(app)).status === "Not saved · retry Save", { what: "the failed write" });
     await click(app, '#app [data-action="saved-graphs"]');
     await dialogShowing(app, "Saved graphs");
-    rmSync(blocker);
+    rmSync(currentFile, { recursive: true });
+    renameSync(`${currentFile}.kept`, currentFile);
     const question = await askToDelete(app, DEMO_TITLE);
     assert.equal(question.text.includes("The current graph will close"), false);
     await click(app, '#dialog-body [data-action="confirm-delete-graph"]');
