@@ -7,6 +7,8 @@ import {
 } from '../../frontend/library/saved-graphs-markup.js';
 import { importGraphFolder, saveNow } from '../../frontend/library/save-and-import.js';
 import { copyPrompt, CLIPBOARD_UNAVAILABLE, COPIED } from '../../frontend/library/ai-starter.js';
+import { openSample } from '../../frontend/library/start-dialog.js';
+import { makeTimelineDemo } from '../../frontend/timeline/timeline-demo.js';
 import { validGraph } from './graph-fixture.js';
 import { fakeLibraryEditor } from './library-fixture.js';
 
@@ -270,4 +272,21 @@ test('the prompt is copied whole, or selected for the keyboard when the clipboar
     assert.deepEqual(events, ['focus', 'select']);
     assert.equal(status.textContent, CLIPBOARD_UNAVAILABLE);
   }
+});
+
+test('a sample opens unsaved with its built-in files, and the timeline demo starts its timeline from the beginning', async () => {
+  const { editor, events, dialog } = fakeLibraryEditor();
+  const files = new Map([['assets/a.png', { path: 'assets/a.png', builtin: true }]]);
+  editor.state.demoLibrary = { assets: (graph) => { events.push(`assets ${graph.graph.title}`); return files; } };
+  editor.seekTimeline = (position) => events.push(`seek ${position}`);
+  editor.view.fitGraph = () => events.push('fit');
+  dialog.open = true;
+  await openSample(editor, validGraph());
+  assert.equal(dialog.open, false);
+  assert.equal(editor.loadedFiles, files);
+  await openSample(editor, makeTimelineDemo(), { startTimeline: true });
+  assert.deepEqual(events, [
+    'assets Harbour fire', 'inert true', 'load Harbour fire unsaved', 'inert false',
+    'assets Reveal timeline · fictional demo', 'inert true', 'load Reveal timeline · fictional demo unsaved', 'seek 0', 'fit', 'inert false',
+  ]);
 });
