@@ -37,7 +37,7 @@ export function createLabelOverlay(container, state, onSelect) {
     container.append(...records.map((record) => record.element));
   }
 
-  function place(record, { left, top }) {
+  function place(record, left, top) {
     const { element } = record;
     if (record.left !== left || record.top !== top) {
       element.style.left = `${left}px`;
@@ -51,13 +51,13 @@ export function createLabelOverlay(container, state, onSelect) {
     }
   }
 
-  // placements: in node order, {left, top} for a label shown in this
-  // frame, null for one hidden.
+  // placements: in node order, two numbers a label, its left and top when
+  // it shows in this frame, NaN when it hides.
   function show(placements) {
     records.forEach((record, index) => {
-      const placement = placements[index];
-      if (placement) {
-        place(record, placement);
+      const left = placements[index * 2];
+      if (!Number.isNaN(left)) {
+        place(record, left, placements[index * 2 + 1]);
       } else if (record.shown) {
         record.element.hidden = true;
         record.shown = false;

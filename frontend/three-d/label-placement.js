@@ -1,8 +1,8 @@
 // Which 3D labels show in a frame and where, so that no two overlap. Each
 // label is taken as a box of 156 × 38 pixels whose bottom edge lies 21
 // pixels above its node's point; a label too close to an edge of the view
-// stays hidden. This runs on every frame for every node, so it keeps to
-// plain loops and flat arrays.
+// stays hidden. This runs on every frame for every node, so it works in
+// place on flat arrays of numbers, two a node, NaN where there is none.
 const HALF_WIDTH = 78;
 const BOX_TOP = 59;
 const BOX_BOTTOM = 21;
@@ -12,28 +12,50 @@ const BOTTOM_MARGIN = 12;
 // The style sheet puts the label's bottom edge at its top coordinate.
 const LABEL_LIFT = 20;
 
-// The pixel point of a projected position (normalised device coordinates)
-// in a view of width × height; null when it is not finite or lies in front
-// of the near plane or beyond the far one.
-export function screenPointOfNdc(ndc, width, height) {
-  if (!ndc || !(Number.isFinite(ndc.x) && Number.isFinite(ndc.y) && Number.isFinite(ndc.z))) return null;
-  if (ndc.z < -1 || ndc.z > 1) return null;
-  return { x: ((ndc.x + 1) * width) / 2, y: ((1 - ndc.y) * height) / 2 };
-}
-
 // The normalised device coordinates of a point under a view-projection
-// matrix given as its 16 elements in column-major order (three's order).
-export function projectToNdc(m, { x, y, z }) {
+// matrix given as its 16 elements in column-major order (three's order),
+// written into `out`.
+export function projectToNdc(m, { x, y, z }, out = {}) {
   const w = m[3] * x + m[7] * y + m[11] * z + m[15];
-  return {
-    x: (m[0] * x + m[4] * y + m[8] * z + m[12]) / w,
-    y: (m[1] * x + m[5] * y + m[9] * z + m[13]) / w,
-    z: (m[2] * x + m[6] * y + m[10] * z + m[14]) / w,
-  };
+  out.x = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
+  out.y = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
+  out.z = (m[2] * x + m[6] * y + m[10] * z + m[14]) / w;
+  return out;
 }
 
-function isInside(point, width, height) {
-  return point.x > SIDE_MARGIN && point.x < width - SIDE_MARGIN && point.y > TOP_MARGIN && point.y < height - BOTTOM_MARGIN;
+// A projection is drawn when it is finite and lies between the near and
+// the far plane.
+function isDrawn(ndc) {
+  return Number.isFinite(ndc.x) && Number.isFinite(ndc.y) && Number.isFinite(ndc.z) && ndc.z >= -1 && ndc.z <= 1;
+}
+
+const screenX = (ndc, width) => ((ndc.x + 1) * width) / 2;
+const screenY = (ndc, height) => ((1 - ndc.y) * height) / 2;
+
+// The pixel point of a projected position in a view of width × height, or
+// null when it is not drawn; the previews point at the selection by it.
+export function screenPointOfNdc(ndc, width, height) {
+  return ndc && isDrawn(ndc) ? { x: screenX(ndc, width), y: screenY(ndc, height) } : null;
+}
+
+// Writes into `points` the pixel point of each node whose label may show
+// (`shows`, in node order), NaN for the others and for a node whose
+// position or projection is not drawn.
+export function projectLabelPoints(matrix, nodes, shows, width, height, points) {
+  const ndc = {};
+  for (let index = 0; index < nodes.length; index += 1) {
+    const at = index * 2;
+    points[at] = NaN;
+    points[at + 1] = NaN;
+    if (shows[index] !== true || !isDrawn(projectToNdc(matrix, nodes[index], ndc))) continue;
+    points[at] = screenX(ndc, width);
+    points[at + 1] = screenY(ndc, height);
+  }
+  return points;
+}
+
+function isInside(x, y, width, height) {
+  return x > SIDE_MARGIN && x < width - SIDE_MARGIN && y > TOP_MARGIN && y < height - BOTTOM_MARGIN;
 }
 
 // placed: the boxes placed so far, four numbers each (left, right, top,
@@ -45,26 +67,28 @@ function overlapsPlaced(placed, left, right, top, bottom) {
   return false;
 }
 
-// candidates: {selected, point} in node order, point the node's pixel
-// point or null. Answers, in the same order, {left, top} for each label
-// that shows and null for each that hides. The selected candidate is
+// points: the nodes' pixel points (projectLabelPoints); selectedIndex: the
+// selected node's index, or −1. Writes into `placements` the left and top
+// of each label that shows, NaN for each that hides. The selected label is
 // visited first: it shows even over others, and the labels placed after it
 // keep clear of it.
-export function placeLabels(candidates, width, height) {
-  const placements = new Array(candidates.length).fill(null);
+export function placeLabels(points, selectedIndex, width, height, placements = new Float64Array(points.length)) {
+  placements.fill(NaN);
   const placed = [];
   const visit = (index, always) => {
-    const { point } = candidates[index];
-    if (!point || !isInside(point, width, height)) return;
-    const left = point.x - HALF_WIDTH;
-    const right = point.x + HALF_WIDTH;
-    const top = point.y - BOX_TOP;
-    const bottom = point.y - BOX_BOTTOM;
+    const x = points[index * 2];
+    const y = points[index * 2 + 1];
+    if (!isInside(x, y, width, height)) return;
+    const left = x - HALF_WIDTH;
+    const right = x + HALF_WIDTH;
+    const top = y - BOX_TOP;
+    const bottom = y - BOX_BOTTOM;
     if (!always && overlapsPlaced(placed, left, right, top, bottom)) return;
     placed.push(left, right, top, bottom);
-    placements[index] = { left: point.x, top: point.y - LABEL_LIFT };
+    placements[index * 2] = x;
+    placements[index * 2 + 1] = y - LABEL_LIFT;
   };
-  for (let index = 0; index < candidates.length; index += 1) if (candidates[index].selected) visit(index, true);
-  for (let index = 0; index < candidates.length; index += 1) if (!candidates[index].selected) visit(index, false);
+  if (selectedIndex >= 0) visit(selectedIndex, true);
+  for (let index = 0; index < points.length / 2; index += 1) if (index !== selectedIndex) visit(index, false);
   return placements;
 }

@@ -6,7 +6,7 @@ import { effectiveAppearance } from '../model/graph.js';
 import { isFinitePoint, timelineFitCamera, zoomedCameraPosition } from './camera-moves.js';
 import { BACKGROUND_3D, blend3DColor, linkColor3D, nodeFade3D } from './fading.js';
 import { createLabelOverlay } from './label-overlay.js';
-import { placeLabels, projectToNdc, screenPointOfNdc } from './label-placement.js';
+import { placeLabels, projectLabelPoints } from './label-placement.js';
 import { nodeObjectDescription } from './node-looks.js';
 import { createTextureCache, disposeNodeObject, makeNodeObject, styleNodeObject } from './node-objects.js';
 import { releaseOnlyTrackedPointers } from './orbit-release.js';
@@ -50,6 +50,8 @@ export function createThreeDView({ state, elements, hooks }) {
   // for the label loop.
   let lookup = { nodes: new Map(), edges: new Map(), matched: new Set(), future: false };
   let labelsDisplayed = [];
+  let labelPoints = new Float64Array(0);
+  let labelPlacements = new Float64Array(0);
   // The frame in which the delayed fit runs, once its timer has fired.
   let fitFrame = 0;
 
@@ -194,14 +196,23 @@ export function createThreeDView({ state, elements, hooks }) {
     });
   }
 
-  function labelCandidates(camera, width, height) {
+  // The label loop's arrays, two numbers a node, kept from frame to frame.
+  function labelArrays() {
+    const length = state.graph3dNodes.length * 2;
+    if (labelPoints.length !== length) {
+      labelPoints = new Float64Array(length);
+      labelPlacements = new Float64Array(length);
+    }
+  }
+
+  function placeLabelsForFrame(camera, width, height) {
     camera.updateMatrixWorld();
     const { elements: matrix } = viewProjection.multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse);
+    labelArrays();
+    projectLabelPoints(matrix, state.graph3dNodes, labelsDisplayed, width, height, labelPoints);
     const selectedId = state.selection?.kind === 'node' ? state.selection.id : null;
-    return state.graph3dNodes.map((node, index) => {
-      const visible = labelsDisplayed[index] === true && isFinitePoint(node);
-      return { selected: node.id === selectedId, point: visible ? screenPointOfNdc(projectToNdc(matrix, node), width, height) : null };
-    });
+    const selectedIndex = selectedId === null ? -1 : state.graph3dNodes.findIndex((node) => node.id === selectedId);
+    return placeLabels(labelPoints, selectedIndex, width, height, labelPlacements);
   }
 
   // Once per animation frame while the 3D view exists; it stops by itself
@@ -214,7 +225,7 @@ export function createThreeDView({ state, elements, hooks }) {
     const { graph3d } = state;
     if (state.viewMode !== '3d' || !graph3d) return;
     const [width, height] = [graph3d.width(), graph3d.height()];
-    labels.show(placeLabels(labelCandidates(graph3d.camera(), width, height), width, height));
+    labels.show(placeLabelsForFrame(graph3d.camera(), width, height));
     hooks.positionPreview();
     state.graph3dFrame = requestAnimationFrame(update3DLabels);
   }

@@ -4,7 +4,7 @@ import { timelineFitCamera, viewDirection, zoomedCameraPosition } from '../../fr
 import { blend3DColor, linkColor3D, linkFade3D, nodeFade3D } from '../../frontend/three-d/fading.js';
 import { Matrix4, PerspectiveCamera, Vector3 } from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
-import { placeLabels, projectToNdc, screenPointOfNdc } from '../../frontend/three-d/label-placement.js';
+import { placeLabels, projectLabelPoints, projectToNdc, screenPointOfNdc } from '../../frontend/three-d/label-placement.js';
 import { iconTextureUrl, nodeObjectDescription } from '../../frontend/three-d/node-looks.js';
 import { releaseOnlyTrackedPointers } from '../../frontend/three-d/orbit-release.js';
 import { forces3D, idDepth, seed3DNodes } from '../../frontend/three-d/seeding.js';
@@ -128,13 +128,25 @@ test('node object descriptions: sprites for icons and images, meshes for shapes'
   }
 });
 
-test('screenPointOfNdc: pixel point of a projection in front of the camera, else null', () => {
+test('screenPointOfNdc and projectLabelPoints: pixel points of what is drawn in front of the camera', () => {
   assert.deepEqual(screenPointOfNdc({ x: 0, y: 0, z: 0.5 }, 800, 600), { x: 400, y: 300 });
   assert.deepEqual(screenPointOfNdc({ x: -1, y: 1, z: -1 }, 800, 600), { x: 0, y: 0 });
   assert.deepEqual(screenPointOfNdc({ x: 0.5, y: -0.5, z: 1 }, 800, 600), { x: 600, y: 450 });
   for (const ndc of [null, { x: NaN, y: 0, z: 0 }, { x: 0, y: Infinity, z: 0 }, { x: 0, y: 0, z: 1.0001 }, { x: 0, y: 0, z: -1.2 }]) {
     assert.equal(screenPointOfNdc(ndc, 800, 600), null, JSON.stringify(ndc));
   }
+
+  const camera = new PerspectiveCamera(50, 800 / 600, 0.1, 5000);
+  camera.position.set(0, 0, 400);
+  camera.updateMatrixWorld();
+  const matrix = new Matrix4().multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse).elements;
+  const nodes = [{ x: 0, y: 0, z: 0 }, { x: 50, y: 20, z: 0 }, { x: 0, y: 0, z: 500 }, { x: NaN, y: 0, z: 0 }, { x: 10, y: 10, z: 10 }];
+  const points = projectLabelPoints(matrix, nodes, [true, true, true, true, false], 800, 600, new Float64Array(10));
+  assert.deepEqual([...points.subarray(0, 2)], [400, 300]);
+  const expected = screenPointOfNdc(new Vector3(50, 20, 0).project(camera), 800, 600);
+  assert.ok(Math.abs(points[2] - expected.x) < 1e-9 && Math.abs(points[3] - expected.y) < 1e-9);
+  // Behind the camera, not finite, not shown: no point.
+  assert.ok([...points.subarray(4)].every(Number.isNaN));
 });
 
 test('projectToNdc gives what three projects with the camera', () => {
@@ -151,9 +163,14 @@ test('projectToNdc gives what three projects with the camera', () => {
 });
 
 test('placeLabels: margins, strict overlap, the selected label first and always shown', () => {
-  const shownIds = (candidates, width = 800, height = 600) => placeLabels(candidates, width, height)
-    .flatMap((placement, index) => (placement ? [candidates[index].id] : []));
-  const at = (id, x, y, selected = false) => ({ id, selected, point: { x, y } });
+  // nodes: {id, point} in node order; selected: the selected node's id.
+  const place = (nodes, selected = null, width = 800, height = 600) => {
+    const points = Float64Array.from(nodes.flatMap(({ point }) => (point ? [point.x, point.y] : [NaN, NaN])));
+    const placements = placeLabels(points, nodes.findIndex(({ id }) => id === selected), width, height);
+    return nodes.flatMap(({ id }, index) => (Number.isNaN(placements[index * 2]) ? [] : [[id, placements[index * 2], placements[index * 2 + 1]]]));
+  };
+  const shownIds = (nodes, selected) => place(nodes, selected).map(([id]) => id);
+  const at = (id, x, y) => ({ id, point: { x, y } });
 
   // Inside only strictly beyond 18 pixels of the sides, 40 of the top and 12 of the bottom.
   const edges = [
@@ -162,11 +179,11 @@ test('placeLabels: margins, strict overlap, the selected label first and always 
     [at('top', 400, 40), false], [at('top+', 400, 40.5), true],
     [at('bottom', 400, 588), false], [at('bottom-', 400, 587.5), true],
   ];
-  for (const [candidate, shown] of edges) assert.equal(shownIds([candidate]).length === 1, shown, candidate.id);
-  assert.deepEqual(shownIds([{ id: 'gone', selected: true, point: null }]), []);
+  for (const [node, shown] of edges) assert.equal(shownIds([node]).length === 1, shown, node.id);
+  assert.deepEqual(shownIds([{ id: 'gone', point: null }], 'gone'), []);
 
   // A shown label sits 20 pixels above its point.
-  assert.deepEqual(placeLabels([at('a', 300, 200)], 800, 600), [{ left: 300, top: 180 }]);
+  assert.deepEqual(place([at('a', 300, 200)]), [['a', 300, 180]]);
 
   // Boxes are 156 wide and 38 high: touching boxes do not overlap.
   assert.deepEqual(shownIds([at('a', 300, 200), at('b', 456, 200)]), ['a', 'b']);
@@ -175,11 +192,11 @@ test('placeLabels: margins, strict overlap, the selected label first and always 
   assert.deepEqual(shownIds([at('a', 300, 200), at('b', 300, 237.9)]), ['a']);
 
   // The selected node is visited first: shown over the earlier label, which then gives way.
-  assert.deepEqual(shownIds([at('a', 300, 200), at('b', 310, 205, true), at('c', 600, 200)]), ['b', 'c']);
-  assert.deepEqual(shownIds([at('a', 300, 200), at('b', 460, 200), at('c', 380, 205, true)]), ['c']);
+  assert.deepEqual(shownIds([at('a', 300, 200), at('b', 310, 205), at('c', 600, 200)], 'b'), ['b', 'c']);
+  assert.deepEqual(shownIds([at('a', 300, 200), at('b', 460, 200), at('c', 380, 205)], 'c'), ['c']);
   // Later labels keep clear of the selected one; a selected label outside the margins stays hidden.
-  assert.deepEqual(shownIds([at('a', 300, 200, true), at('b', 310, 205)]), ['a']);
-  assert.deepEqual(shownIds([at('a', 5, 200, true), at('b', 300, 200)]), ['b']);
+  assert.deepEqual(shownIds([at('a', 300, 200), at('b', 310, 205)], 'a'), ['a']);
+  assert.deepEqual(shownIds([at('a', 5, 200), at('b', 300, 200)], 'a'), ['b']);
 });
 
 test('timelineFitCamera frames every finite node from the present direction', () => {
