@@ -29,7 +29,10 @@ const mean = (values) => values.reduce((sum, value) => sum + value, 0) / values.
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
-  return { count: values.length, mean: mean(values), p95: sorted[Math.floor(sorted.length * 0.95)], worst: sorted[sorted.length - 1] };
+  return {
+    count: values.length, mean: mean(values), median: sorted[Math.floor(sorted.length / 2)],
+    p95: sorted[Math.floor(sorted.length * 0.95)], worst: sorted[sorted.length - 1],
+  };
 }
 
 // Runs a phase over `frames` frames in calls of FRAMES_PER_CALL, joining
@@ -45,6 +48,8 @@ async function overFrames(phase, name, frames) {
   return joined;
 }
 
+const spread = ({ mean: average, median, p95, worst }) => `mean ${ms(average)}, median ${ms(median)}, p95 ${ms(p95)}, worst ${ms(worst)}`;
+
 const intervals = async (phase) => summary((await overFrames(phase, 'frameIntervals', INTERVAL_FRAMES)).values);
 
 await runBenchPage(
@@ -57,15 +62,16 @@ await runBenchPage(
         + `, first frame with every node object ${ms(loaded.firstFrameMs)}`);
       say(`  render3DGraph again, over the scene it built: ${ms(await phase('renderAgain'))}`);
       const running = await intervals(phase);
-      say(`  frame intervals while the simulation runs: mean ${ms(running.mean)}, p95 ${ms(running.p95)}, worst ${ms(running.worst)}`);
+      say(`  frame intervals while the simulation runs: ${spread(running)}`);
       const stopped = await phase('settle');
       const settled = await intervals(phase);
-      say(`  frame intervals of the settled scene${stopped ? '' : ' (simulation still running)'}: mean ${ms(settled.mean)}, p95 ${ms(settled.p95)}, worst ${ms(settled.worst)}`);
+      say(`  frame intervals of the settled scene${stopped ? '' : ' (simulation still running)'}: ${spread(settled)}`);
       if (nodes === 2000) {
         const { durations, shown } = await overFrames(phase, 'labelPass', LABEL_FRAMES);
         const pass = summary(durations);
         say(`  label pass over ${pass.count} orbiting frames: mean ${pass.mean.toFixed(2)} ms (target ${LABEL_PASS_TARGET_MS} ms, `
-          + `${verdict(pass.mean, LABEL_PASS_TARGET_MS)}), p95 ${ms(pass.p95)}, worst ${ms(pass.worst)}, ${mean(shown).toFixed(0)} labels shown`);
+          + `${verdict(pass.mean, LABEL_PASS_TARGET_MS)}), median ${ms(pass.median)}, p95 ${ms(pass.p95)}, worst ${ms(pass.worst)}, `
+          + `${mean(shown).toFixed(0)} labels shown`);
         await app.screenshot('three-d-2000');
       }
     }
