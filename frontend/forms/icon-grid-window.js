@@ -1,10 +1,11 @@
-// The icon picker draws only the rows of its grid that are in view (and a
-// couple beyond), whatever the number of matches: the part of the list in
+// The icon picker draws only the rows of its grid that are in view (and one
+// beyond each edge, so that a scroll shows no gap), whatever the number of
+// matches: the part of the list in
 // view, where it starts, and the height of the whole list.
 export const CELL_MIN_WIDTH = 96;
 export const CELL_GAP = 6;
 export const ROW_HEIGHT = 68;
-const OVERSCAN_ROWS = 2;
+const OVERSCAN_ROWS = 1;
 
 export function gridWindow({ count, width, height, scrollTop }) {
   const columns = Math.max(1, Math.floor((width + CELL_GAP) / (CELL_MIN_WIDTH + CELL_GAP)));

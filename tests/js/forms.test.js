@@ -242,14 +242,14 @@ test('markup in graph text stays text in fields, options and type rows', () => {
   assert.deepEqual([iconCountText(0), iconCountText(1), iconCountText(2122)], ['No icons match. Try another name.', '1 icons', '2122 icons']);
 });
 
-test('the icon grid draws the rows in view and a couple beyond, whatever the number of icons', () => {
+test('the icon grid draws the rows in view and one beyond each edge, whatever the number of icons', () => {
   const cases = [
-    [{ count: 2122, width: 684, height: 420, scrollTop: 0 }, { columns: 6, start: 0, end: 54, top: 0, totalHeight: 354 * 68 }],
-    [{ count: 2122, width: 684, height: 420, scrollTop: 680 }, { columns: 6, start: 48, end: 114, top: 8 * 68, totalHeight: 354 * 68 }],
-    [{ count: 2122, width: 684, height: 420, scrollTop: 354 * 68 - 420 }, { columns: 6, start: 2070, end: 2122, top: 345 * 68, totalHeight: 354 * 68 }],
+    [{ count: 2122, width: 684, height: 420, scrollTop: 0 }, { columns: 6, start: 0, end: 48, top: 0, totalHeight: 354 * 68 }],
+    [{ count: 2122, width: 684, height: 420, scrollTop: 680 }, { columns: 6, start: 54, end: 108, top: 9 * 68, totalHeight: 354 * 68 }],
+    [{ count: 2122, width: 684, height: 420, scrollTop: 354 * 68 - 420 }, { columns: 6, start: 2076, end: 2122, top: 346 * 68, totalHeight: 354 * 68 }],
     [{ count: 5, width: 684, height: 420, scrollTop: 0 }, { columns: 6, start: 0, end: 5, top: 0, totalHeight: 68 }],
     [{ count: 0, width: 684, height: 420, scrollTop: 0 }, { columns: 6, start: 0, end: 0, top: 0, totalHeight: 0 }],
-    [{ count: 3, width: 0, height: 0, scrollTop: 0 }, { columns: 1, start: 0, end: 2, top: 0, totalHeight: 204 }],
+    [{ count: 3, width: 0, height: 0, scrollTop: 0 }, { columns: 1, start: 0, end: 1, top: 0, totalHeight: 204 }],
   ];
   for (const [view, expected] of cases) assert.deepEqual(gridWindow(view), expected, JSON.stringify(view));
 });
