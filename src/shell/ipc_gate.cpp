@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "common/json_strict.h"
 #include "shell/url.h"
 
 namespace pelorin {
@@ -45,8 +46,11 @@ bool IpcGate::permits(std::string_view name) const {
 }
 
 Result<BridgeMessage> IpcGate::admit(std::string_view body, std::string_view main_frame_url) const {
-  const auto message = nlohmann::json::parse(body, nullptr, false);
-  if (!message.is_object()) return refused();
+  // Nothing recurses over a message before its nesting is known to be
+  // bounded: a message nested thousands deep would exhaust the stack.
+  const Result<nlohmann::json> parsed = parse_strict_json(body);
+  if (!parsed || !parsed->is_object()) return refused();
+  const nlohmann::json& message = *parsed;
   const std::string* secret = string_member(message, "secret");
   if (!secret || !equal_secret(*secret, secret_)) return refused();
   if (!is_app_origin(main_frame_url)) return refused();

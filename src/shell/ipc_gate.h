@@ -43,7 +43,8 @@ class IpcGate {
   const std::string& secret() const { return secret_; }
 
   // The message, or kCommandRefusedText. `main_frame_url` is the URL of the
-  // document committed in the main frame.
+  // document committed in the main frame. A message must be one JSON object
+  // nested at most kMaxJsonNesting levels (see parse_strict_json).
   Result<BridgeMessage> admit(std::string_view body, std::string_view main_frame_url) const;
 
  private:

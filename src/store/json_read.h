@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "common/json_strict.h"
 #include "common/result.h"
 
 namespace pelorin {
@@ -14,13 +15,10 @@ inline constexpr std::size_t kRecordFileLimit = 32u * 1024 * 1024;
 // transcripts, the backup's graph read back.
 inline constexpr std::size_t kJsonFileLimit = 16u * 1024 * 1024;
 
-// Arrays and objects may nest at most this many levels.
-inline constexpr int kMaxJsonNesting = 127;
-
 // Reads at most limit + 1 bytes; more than `limit` fails with
 // "JSON exceeds the metadata size limit.". The bytes must hold exactly one
-// JSON value, optionally followed by white space. Only regular files are
-// read (see open_regular_file).
+// JSON value, optionally followed by white space (see parse_strict_json).
+// Only regular files are read (see open_regular_file).
 Result<nlohmann::json> read_json_limited(const std::filesystem::path& path, std::size_t limit);
 
 // The parsing half of read_json_limited, for JSON that is already in memory.

@@ -1,5 +1,6 @@
 #include "store/json_text.h"
 
+#include "common/json_strict.h"
 #include "store/lossy_text.h"
 
 namespace pelorin {
@@ -9,14 +10,8 @@ std::string compact_json(const nlohmann::json& value) {
 }
 
 std::string json_error_text(const nlohmann::json::exception& error) {
-  constexpr std::string_view kTagStart = "[json.exception.";
-  std::string_view text = error.what();
-  if (text.starts_with(kTagStart)) {
-    const std::size_t tag_end = text.find("] ");
-    if (tag_end != std::string_view::npos) text.remove_prefix(tag_end + 2);
-  }
   // The reader quotes the bytes it last read, which need not be UTF-8.
-  return lossy_utf8(text);
+  return lossy_utf8(untagged_error_text(error));
 }
 
 // nlohmann's serializer (the one dump uses, fed through the library's own

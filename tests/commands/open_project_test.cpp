@@ -64,6 +64,14 @@ TEST_F(OpenProject, RestoringTheLastProjectAsksTheSameQuestionFirst) {
   expect_recovery_question();
 }
 
+TEST_F(OpenProject, ARecordFollowedByANulAndMoreIsUnreadableAndOffersTheRecovery) {
+  testing::write_text(folder() / "current.json",
+                      testing::read_text(folder() / "previous.json") + std::string("\0not json {{{", 14));
+  dialogs_.questions.push_back(true);
+  EXPECT_EQ(call_ok("open_project", {{"id", "g"}})["recovery"], kRecoveryMessage);
+  expect_recovery_question();
+}
+
 TEST_F(OpenProject, BothRevisionsUnreadableJoinTheTwoMessagesWithoutAQuestion) {
   testing::write_text(folder() / "previous.json", "[]");
   const std::string joined = error_of(call("open_project", R"({"id":"g"})")).value_or("");

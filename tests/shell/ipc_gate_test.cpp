@@ -86,6 +86,37 @@ TEST(IpcGate, AdmitsTheEventRequestAndDefaultsMissingArguments) {
   EXPECT_EQ(bare->args_json, "{}");
 }
 
+// A message whose arguments bring the whole to `levels` of nesting.
+std::string nested_message(std::size_t levels) {
+  const std::size_t inner = levels - 1;  // the message object is one level
+  return R"({"secret":")" + kSecret + R"(","kind":"invoke","name":"save_project","args":)" +
+         std::string(inner, '[') + std::string(inner, ']') + "}";
+}
+
+TEST(IpcGate, MessagesNestedBeyondTheReadersLimitAreRefusedWithoutRecursing) {
+  const IpcGate gate = editor_gate();
+  struct Case {
+    std::size_t levels;
+    bool admitted;
+  };
+  for (const Case& c : {Case{127, true}, Case{128, false}, Case{100'000, false}}) {
+    SCOPED_TRACE(c.levels);
+    const auto answer = gate.admit(nested_message(c.levels), kPage);
+    EXPECT_EQ(answer.ok(), c.admitted);
+    if (!answer) {
+      EXPECT_EQ(answer.error(), kCommandRefusedText);
+    }
+  }
+}
+
+TEST(IpcGate, OnlyWhiteSpaceMayFollowTheMessage) {
+  const IpcGate gate = editor_gate();
+  EXPECT_TRUE(gate.admit(invoke("list_projects") + " \n", kPage));
+  for (const std::string& tail : {std::string("\0", 1), std::string("\0{}", 3), std::string("{}")}) {
+    EXPECT_FALSE(gate.admit(invoke("list_projects") + tail, kPage)) << tail.size();
+  }
+}
+
 TEST(IpcGate, SecretsAreFreshAndLong) {
   const std::string first = make_bridge_secret();
   EXPECT_EQ(first.size(), 64u);

@@ -211,6 +211,7 @@ TEST_F(ImportProject, ReadImportGraphNamesWhatIsWrongWithTheFolder) {
   const nlohmann::json invalid = {{"schemaVersion", 1}};
   const std::optional<std::string> invalid_message = validate_graph(invalid);
   ASSERT_TRUE(invalid_message.has_value());
+  const std::string trailed_by_nul = harbour_graph().dump() + std::string("\0not json {{{", 14);
   struct Case {
     const char* name;
     std::function<void(const fs::path& folder)> make;
@@ -249,6 +250,14 @@ TEST_F(ImportProject, ReadImportGraphNamesWhatIsWrongWithTheFolder) {
          write_text(f / "graph.json", invalid.dump());
        },
        [&](const std::string&) { return *invalid_message; }},
+      {"a graph followed by a NUL and more",
+       [&](const fs::path& f) {
+         write_graph_folder(f, harbour_graph());
+         write_text(f / "graph.json", trailed_by_nul);
+       },
+       [&](const std::string& f) {
+         return "Cannot read graph.json in \"" + f + "\": " + error_of(parse_json_text(trailed_by_nul)).value_or("");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

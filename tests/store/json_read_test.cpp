@@ -49,6 +49,8 @@ TEST(ReadJsonLimitedTest, OnlyWhiteSpaceMayFollowTheValue) {
       {"[1] \t\r\n \n", true},  {"\n {\"a\":[]}", true}, {"[1] x", false},
       {"[1]\f", false},         {"[1][2]", false},       {"[1],", false},
       {"", false},              {" \n", false},          {"[1] // note", false},
+      {std::string("[1]\0", 4), false}, {std::string("[1]\0not json {{{", 17), false},
+      {std::string("[1] \n\0", 6), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -59,6 +61,36 @@ TEST(ReadJsonLimitedTest, OnlyWhiteSpaceMayFollowTheValue) {
       EXPECT_THAT(value.error(), StartsWith("parse error"));
       EXPECT_THAT(value.error(), Not(HasSubstr("[json.exception")));
     }
+  }
+}
+
+TEST(ReadJsonLimitedTest, ANulAfterTheValueIsRefusedAsAnyOtherByteThere) {
+  // The reader alone would take the NUL for the end of its input. Another
+  // control byte in its place (the second case) reads the same way.
+  TempFolder folder;
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {std::string("{\"a\":1}\0not json {{{", 22),
+       "parse error at line 1, column 8: syntax error while parsing value - invalid literal; last read: "
+       "'1}<U+0000>'; expected end of input"},
+      {std::string("{\"a\":1}\x01", 8),
+       "parse error at line 1, column 8: syntax error while parsing value - invalid literal; last read: "
+       "'1}<U+0001>'; expected end of input"},
+      {std::string("[1]\n \0", 6),
+       "parse error at line 2, column 2: syntax error while parsing value - invalid literal; last read: "
+       "'1]<U+000A> <U+0000>'; expected end of input"},
+      {std::string("[\"a\0\"]", 6),
+       "parse error at line 1, column 4: syntax error while parsing value - invalid string: control character "
+       "U+0000 (NUL) must be escaped to \\u0000; last read: '\"a<U+0000>'"},
+  };
+  for (const Case& c : cases) {
+    write_text(folder / "value.json", c.text);
+    Result<nlohmann::json> value = read_json_limited(folder / "value.json", kJsonFileLimit);
+    ASSERT_FALSE(value) << c.error;
+    EXPECT_EQ(value.error(), c.error);
   }
 }
 
