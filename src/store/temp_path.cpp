@@ -17,9 +17,6 @@ namespace {
 constexpr std::string_view kNameAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kRandomNameLength = 6;
-// 62^6 names make a collision vanishingly rare; the bound only stops a
-// folder that answers "exists" for every name from looping forever.
-constexpr int kMaxNameDraws = 100;
 
 Result<std::string> random_name_part() {
   std::string part;
@@ -38,11 +35,10 @@ Result<std::string> random_name_part() {
   return part;
 }
 
-// Calls `create` with fresh names until it succeeds or fails otherwise than
-// with EEXIST; `create` answers 0 or an errno value.
-template <typename Create>
-Result<std::filesystem::path> create_with_fresh_name(const std::filesystem::path& folder,
-                                                     std::string_view prefix, Create create) {
+}  // namespace
+
+Result<std::filesystem::path> create_with_fresh_name(const std::filesystem::path& folder, std::string_view prefix,
+                                                     const CreateNamed& create) {
   for (int draw = 0; draw < kMaxNameDraws; ++draw) {
     Result<std::string> part = random_name_part();
     if (!part) return failure(part.error());
@@ -51,10 +47,8 @@ Result<std::filesystem::path> create_with_fresh_name(const std::filesystem::path
     if (error == 0) return path;
     if (error != EEXIST) return failure(io_error_text(error));
   }
-  return failure(io_error_text(EEXIST));
+  return failure(kTooManyTemporaryFilesText);
 }
-
-}  // namespace
 
 TempPath::TempPath(TempPath&& other) noexcept
     : path_(std::exchange(other.path_, {})), kept_(other.kept_) {}

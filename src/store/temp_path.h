@@ -3,6 +3,7 @@
 // six random letters or digits) in a given folder, removed again unless the
 // caller keeps them: temporary files of atomic writes, staging folders.
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "common/result.h"
@@ -36,8 +37,21 @@ struct TempFile {
   UniqueFd fd;  // open for writing, close-on-exec
 };
 
-// A name that exists already is drawn again; other failures give the
+// 62^6 names make a collision vanishingly rare; the bound only stops a
+// folder that answers "exists" for every name from looping for ever.
+inline constexpr int kMaxNameDraws = 65'536;
+inline constexpr const char* kTooManyTemporaryFilesText = "too many temporary files exist";
+
+// Creates something new under a name that is `prefix` and six random
+// letters or digits; `create` answers 0 or an errno value. A name that
+// exists already (EEXIST) is drawn again, up to kMaxNameDraws times, then
+// the failure is kTooManyTemporaryFilesText; other failures give the
 // operating system's text.
+using CreateNamed = std::function<int(const std::filesystem::path& candidate)>;
+Result<std::filesystem::path> create_with_fresh_name(const std::filesystem::path& folder, std::string_view prefix,
+                                                     const CreateNamed& create);
+
+// create_with_fresh_name for a file, and for a folder.
 Result<TempFile> create_temp_file(const std::filesystem::path& folder, std::string_view prefix);
 Result<TempPath> create_temp_dir(const std::filesystem::path& folder, std::string_view prefix);
 

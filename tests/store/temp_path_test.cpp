@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::MatchesRegex;
+using testing::error_of;
 
 TEST(TempPathTest, FileIsNewUnderPrefixAndSixRandomCharactersAndRemovedUnlessKept) {
   testing::TempFolder folder;
@@ -53,6 +54,36 @@ TEST(TempPathTest, MissingFolderGivesTheSystemText) {
   Result<TempFile> file = create_temp_file(folder / "gone", ".tmp");
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error(), "No such file or directory (os error 2)");
+}
+
+TEST(TempPathTest, ANameThatExistsIsDrawnAgainUpTo65536TimesThenTooManyTemporaryFilesExist) {
+  testing::TempFolder folder;
+  std::set<fs::path> drawn;
+  int calls = 0;
+  const auto exists_until = [&](int success_at) {
+    return [&, success_at](const fs::path& candidate) {
+      drawn.insert(candidate);
+      return ++calls == success_at ? 0 : EEXIST;
+    };
+  };
+  Result<fs::path> third = create_with_fresh_name(folder.path(), ".tmp", exists_until(3));
+  ASSERT_TRUE(third) << third.error();
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(drawn.size(), 3u);
+
+  calls = 0;
+  Result<fs::path> none = create_with_fresh_name(folder.path(), ".tmp", exists_until(0));
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error(), "too many temporary files exist");
+  EXPECT_EQ(calls, 65'536);
+
+  calls = 0;
+  Result<fs::path> denied = create_with_fresh_name(folder.path(), ".tmp", [&](const fs::path&) {
+    ++calls;
+    return EACCES;
+  });
+  EXPECT_EQ(error_of(denied), "Permission denied (os error 13)");
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(UuidTest, RandomVersion4InLowerCase) {
