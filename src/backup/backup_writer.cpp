@@ -186,8 +186,8 @@ Result<fs::path> write_editable_backup(const fs::path& chosen_folder, const Expo
 
   // Complete from here on: kept whatever follows.
   folder->keep();
-  if (Status synced = sync_directory(backup); !synced) return failure(synced.error());
-  if (Status synced = sync_directory(*chosen); !synced) return failure(synced.error());
+  sync_directory_after_move(backup);
+  sync_directory_after_move(*chosen);
   return backup;
 }
 

@@ -90,8 +90,8 @@ Status move_over_target(TempPath& temp, const std::filesystem::path& target) {
     return failure("failed to persist temporary file: " + io_error_text(errno));
   }
   temp.keep();
-  // The archive is in place; only the durability of the move can still fail.
-  return sync_directory(target.parent_path());
+  sync_directory_after_move(target.parent_path());
+  return success();
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 #include "common/unique_fd.h"
 #include "store/fd_io.h"
@@ -17,6 +19,21 @@ Status sync_directory(const std::filesystem::path& folder) {
   if (!fd.valid()) return failure(io_error_text(errno));
   return sync_to_disk(fd.get());
 }
+
+namespace {
+
+std::atomic<DirectorySync> directory_sync_after_move{sync_directory};
+
+}  // namespace
+
+void sync_directory_after_move(const std::filesystem::path& folder) {
+  if (Status synced = directory_sync_after_move.load()(folder); !synced) {
+    std::fprintf(stderr, "Pelorin Graph: the move into \"%s\" is done, but flushing the folder failed: %s\n",
+                 folder.c_str(), synced.error().c_str());
+  }
+}
+
+DirectorySync replace_directory_sync_after_move(DirectorySync sync) { return directory_sync_after_move.exchange(sync); }
 
 Result<PreparedFile> prepare_file_atomic(const std::filesystem::path& target, const ContentWriter& write) {
   const std::filesystem::path folder = target.parent_path();
@@ -35,9 +52,8 @@ Status PreparedFile::commit() {
     return failure("failed to persist temporary file: " + io_error_text(errno));
   }
   temp_.keep();
-  // The target now holds the new content; only the rename's durability can
-  // still fail, and a caller must not take the write as saved then.
-  return sync_directory(target_.parent_path());
+  sync_directory_after_move(target_.parent_path());
+  return success();
 }
 
 Status write_content_atomic(const std::filesystem::path& target, const ContentWriter& write) {

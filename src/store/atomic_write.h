@@ -21,8 +21,9 @@ class PreparedFile {
   PreparedFile(std::filesystem::path target, TempPath temp)
       : target_(std::move(target)), temp_(std::move(temp)) {}
 
-  // Moves the content over the target and flushes the folder; the final
-  // move failing: "failed to persist temporary file: " + OS text.
+  // Moves the content over the target and flushes the folder (see
+  // sync_directory_after_move); the move failing: "failed to persist
+  // temporary file: " + OS text.
   Status commit();
 
  private:
@@ -49,5 +50,16 @@ Status write_json_atomic(const std::filesystem::path& target, const nlohmann::js
 
 // Flushes a folder's entries (a rename into it, a new file) to stable storage.
 Status sync_directory(const std::filesystem::path& folder);
+
+// Flushes the folder after a move that put a finished file or folder in
+// place. The move is the last step that can fail: the target already holds
+// the new content, which a failing flush cannot take back, so the failure is
+// written to standard error and the operation still counts as done.
+void sync_directory_after_move(const std::filesystem::path& folder);
+
+// The flush that sync_directory_after_move calls; tests replace it to make
+// it fail. Answers the one it replaces.
+using DirectorySync = Status (*)(const std::filesystem::path& folder);
+DirectorySync replace_directory_sync_after_move(DirectorySync sync);
 
 }  // namespace pelorin

@@ -67,8 +67,6 @@ Status create_project_in_library(const fs::path& root, const nlohmann::json& gra
     return written;
   }
   // Never replaces a project folder that appeared since the check above.
-  // Should only the flush after the move fail, the staging name is gone and
-  // removing it again touches nothing.
   Status moved = rename_noreplace(staging->path(), folder);
   if (moved) staging->keep();
   return moved;

@@ -14,7 +14,8 @@ Status rename_noreplace(const std::filesystem::path& source, const std::filesyst
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
     return failure(io_error_text(errno));
   }
-  return sync_directory(target.parent_path());
+  sync_directory_after_move(target.parent_path());
+  return success();
 }
 
 }  // namespace pelorin

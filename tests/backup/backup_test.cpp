@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "../export/export_fixture.h"
+#include "../store/failing_flush.h"
 #include "backup/backup_writer.h"
 #include "backup/export_editable.h"
 #include "export/export_slot.h"
@@ -234,6 +235,16 @@ TEST_F(EditableBackup, WriterRefusesWhatItCannotCopy) {
   EXPECT_EQ(error_of(write_editable_backup(out_ / "missing", this->snapshot(), cancel_, events_, "job")),
             "No such file or directory (os error 2)");
   EXPECT_TRUE(entry_names(out_).empty());
+}
+
+TEST_F(EditableBackup, AFailedFolderFlushAfterGraphJsonIsInPlaceAnswersTheBackup) {
+  open_project({{"asset-a", "assets/a.bin", "abc"}});
+  FailingFlushAfterMove failing;
+  Result<fs::path> backup = write_editable_backup(out_, snapshot(), cancel_, events_, "job");
+  ASSERT_TRUE(backup) << backup.error();
+  EXPECT_EQ(failing.calls(), 2) << "the backup folder and the chosen folder";
+  EXPECT_TRUE(fs::exists(*backup / "graph.json"));
+  EXPECT_EQ(read_text(*backup / "assets/a.bin"), "abc");
 }
 
 TEST_F(EditableBackup, AnswerNamesTheCanonicalFolderAndEachBackupIsNew) {

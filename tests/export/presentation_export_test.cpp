@@ -9,6 +9,7 @@
 
 #include "export/export_presentation.h"
 #include "export/presentation_zip.h"
+#include "../store/failing_flush.h"
 #include "export_fixture.h"
 
 namespace pelorin::testing {
@@ -194,6 +195,14 @@ TEST_F(PresentationExport, PageOfMoreThan64MiBIsRefused) {
   EXPECT_EQ(error_of(write_presentation_zip(target_, snapshot(), "Case", exactly + "p", cancel_, events_)),
             "Presentation metadata is too large.");
   EXPECT_EQ(error_of(write_presentation_zip(target_, snapshot(), "Case", exactly, cancel_, events_)), std::nullopt);
+}
+
+TEST_F(PresentationExport, AFailedFolderFlushAfterTheFinalMoveAnswersSuccess) {
+  open_project({{"asset-a", "assets/a.bin", "abc"}});
+  FailingFlushAfterMove failing;
+  EXPECT_EQ(error_of(write_presentation_zip(target_, snapshot(), "Case", "page", cancel_, events_)), std::nullopt);
+  EXPECT_EQ(failing.calls(), 1);
+  EXPECT_EQ(zip_entries(target_).size(), 4u);
 }
 
 TEST_F(PresentationExport, SecondExportReplacesTheFirstOnlyOnceVerified) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "demo/builtin_demo.h"
+#include "failing_flush.h"
 #include "library_fixture.h"
 #include "store/project_delete.h"
 #include "store/record.h"
@@ -124,6 +125,22 @@ TEST_F(ProjectSaveTest, FailedSecondWriteKeepsTheSessionsRecordSoTheSaveCanBeRep
   ASSERT_TRUE(repeated) << repeated.error();
   EXPECT_EQ(repeated->revision, 2u);
   EXPECT_EQ(testing::read_text(project_folder("g") / "previous.json"), first_text);
+}
+
+TEST_F(ProjectSaveTest, AFailedFolderFlushAfterTheMovesAnswersSuccessAndTheSessionAdvances) {
+  // Once current.json holds the new record, answering a failure would leave
+  // the session on the old one: the next save would be refused as stale.
+  testing::FailingFlushAfterMove failing;
+  Result<ProjectPayload> saved = save(edited_graph(), tokens_, opened_.session, 1);
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(failing.calls(), 2) << "previous.json and current.json";
+  EXPECT_EQ(saved->revision, 2u);
+  EXPECT_EQ(library_.session->record.revision, 2u);
+  EXPECT_EQ(testing::read_text(project_folder("g") / "current.json"),
+            record_to_json_text(Record{2, edited_graph(), first_.files}));
+  Result<ProjectPayload> next = save(first_.graph, tokens_, opened_.session, 2);
+  ASSERT_TRUE(next) << next.error();
+  EXPECT_EQ(next->revision, 3u);
 }
 
 TEST_F(ProjectSaveTest, DroppedAttachmentKeepsItsObjectAndToken) {
