@@ -34,7 +34,7 @@ Status check_inputs(std::string_view name, std::string_view page) {
 Result<TempFile> create_zip_temp_file(const std::filesystem::path& target) {
   const std::filesystem::path folder = target.parent_path();
   if (folder.empty()) return failure("Missing output folder.");
-  Result<TempFile> temp = create_temp_file(folder, ".tmp");
+  Result<TempFile> temp = create_temp_file(folder, kTempFilePrefix);
   if (!temp) return failure(error_at_path(temp.error(), folder));
   return temp;
 }

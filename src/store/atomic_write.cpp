@@ -39,7 +39,7 @@ Result<PreparedFile> prepare_file_atomic(const std::filesystem::path& target, co
   const std::filesystem::path folder = target.parent_path();
   if (folder.empty()) return failure("Missing parent directory.");
 
-  Result<TempFile> temp = create_temp_file(folder, ".tmp");
+  Result<TempFile> temp = create_temp_file(folder, kTempFilePrefix);
   if (!temp) return failure(temp.error());
   if (Status written = write(temp->fd.get()); !written) return failure(written.error());
   if (Status synced = sync_to_disk(temp->fd.get()); !synced) return failure(synced.error());

@@ -82,7 +82,7 @@ Result<StoredFiles> copy_attachments(const fs::path& graph_folder, const nlohman
 // one step; on failure the staging folder goes with everything in it.
 Status build_project_folder(const fs::path& root, const fs::path& graph_folder, nlohmann::json document,
                             const fs::path& project_folder) {
-  Result<TempPath> staging = create_temp_dir(root / "projects", ".import-");
+  Result<TempPath> staging = create_temp_dir(root / "projects", kImportStagingPrefix);
   if (!staging) return failure(staging.error());
   const fs::path objects = staging->path() / "objects";
   if (::mkdir(objects.c_str(), 0777) != 0) return failure(io_error_text(errno));

@@ -6,6 +6,7 @@
 
 #include "store/file_lock.h"
 #include "store/io_error.h"
+#include "store/leftovers.h"
 #include "store/project_library.h"
 
 namespace pelorin {
@@ -24,6 +25,7 @@ Result<ProjectLibrary> open_project_library(const std::filesystem::path& root) {
   if (!try_lock_exclusive(lock.get())) {
     return failure("This project library is already open in another Pelorin Graph instance.");
   }
+  remove_leftovers(root);
   return ProjectLibrary{root, std::nullopt, std::move(lock)};
 }
 

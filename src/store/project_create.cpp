@@ -56,7 +56,7 @@ Status create_project_in_library(const fs::path& root, const nlohmann::json& gra
   if (*exists) return failure("Graph already exists. Open it before saving changes.");
 
   // Removed with everything in it unless it is moved into place.
-  Result<TempPath> staging = create_temp_dir(root / "projects", ".create-");
+  Result<TempPath> staging = create_temp_dir(root / "projects", kCreateStagingPrefix);
   if (!staging) return failure(staging.error());
   if (::mkdir((staging->path() / "objects").c_str(), 0777) != 0) return failure(io_error_text(errno));
 

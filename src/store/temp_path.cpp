@@ -37,6 +37,11 @@ Result<std::string> random_name_part() {
 
 }  // namespace
 
+bool is_fresh_name(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || name.size() != prefix.size() + kRandomNameLength) return false;
+  return name.substr(prefix.size()).find_first_not_of(kNameAlphabet) == std::string_view::npos;
+}
+
 Result<std::filesystem::path> create_with_fresh_name(const std::filesystem::path& folder, std::string_view prefix,
                                                      const CreateNamed& create) {
   for (int draw = 0; draw < kMaxNameDraws; ++draw) {

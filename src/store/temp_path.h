@@ -37,6 +37,15 @@ struct TempFile {
   UniqueFd fd;  // open for writing, close-on-exec
 };
 
+// The prefixes of the program's own temporary names.
+inline constexpr std::string_view kTempFilePrefix = ".tmp";  // a file of an atomic write
+inline constexpr std::string_view kCreateStagingPrefix = ".create-";  // in projects/
+inline constexpr std::string_view kImportStagingPrefix = ".import-";  // in projects/
+
+// Whether `name` is `prefix` and six letters or digits, as
+// create_with_fresh_name makes names.
+bool is_fresh_name(std::string_view name, std::string_view prefix);
+
 // 62^6 names make a collision vanishingly rare; the bound only stops a
 // folder that answers "exists" for every name from looping for ever.
 inline constexpr int kMaxNameDraws = 65'536;
