@@ -1,7 +1,9 @@
 // The command runner's protocol, through the real program.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "library_fixture.h"
@@ -85,6 +87,32 @@ TEST_F(CommandRunner, ScriptedAnswersAreUsedInOrderAndUnscriptedDialogsAreDismis
   EXPECT_EQ(lines[3], "ok 2 null");
   EXPECT_TRUE(lines[4].starts_with("dialog 3 {\"kind\":\"folder\"")) << lines[4];
   EXPECT_EQ(lines[5], "ok 3 null");
+}
+
+TEST_F(CommandRunner, AWaitThatIsNeverAnsweredEndsWithStatusTwoWithinTheTimeLimit) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"release\n", "command-runner: no dialog was held for release within 1 s"},
+      {"held\n", "command-runner: no dialog was held within 1 s"},
+      {"1 import_project {} &\nwait 1\n", "command-runner: call 1 was not answered within 1 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    testing::write_text(folder_ / "script", c.script);
+    // The held folder picker is never released by the script itself.
+    const std::string command = std::string(PELORIN_COMMAND_RUNNER) + " --root " + root_.string() +
+                                " --time-limit 1 --folder hold:" + folder_.path().string() + " < " +
+                                (folder_ / "script").string() + " > /dev/null 2> " + (folder_ / "err").string();
+    const auto started = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(testing::read_text(folder_ / "err"), c.message + "\n");
+  }
 }
 
 }  // namespace

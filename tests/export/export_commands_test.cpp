@@ -68,9 +68,12 @@ TEST_F(ExportCommands, BackupAnswersItsFolderAndNamesItsJobInEveryEvent) {
 }
 
 TEST_F(ExportCommands, OneExportAtATimeAndCancelWhileTheDialogIsOpen) {
+  // The backup holds the slot once its folder picker is held; only then
+  // does the presentation export start.
   const fs::path target = out_ / "Case.zip";
   const std::vector<std::string> lines = run(std::string(kOpen) +
                                                  "2 export_editable " + kBackupArgs + " &\n"
+                                                 "held\n"
                                                  "3 export_presentation " + kZipArgs + "\n"
                                                  "4 cancel_export {\"job\":\"other\"}\n"
                                                  "5 cancel_export {\"job\":\"j1\"}\n"

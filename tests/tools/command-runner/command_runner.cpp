@@ -3,7 +3,9 @@
 // dialogs. The protocol is described in the README's testing section.
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -27,10 +29,27 @@ namespace {
   std::exit(2);
 }
 
+// A script waiting for what never comes fails instead of hanging its
+// caller. Calls may still be running, so the process ends without exit
+// handlers, as at the end of the input.
+[[noreturn]] void timed_out(const std::string& awaited, std::chrono::seconds limit) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "command-runner: %s within %lld s\n", awaited.c_str(), static_cast<long long>(limit.count()));
+  _exit(2);
+}
+
 struct Options {
   std::filesystem::path root;
   ScriptedAnswers answers;
+  std::chrono::seconds time_limit{30};  // of each wait, release and the final wait
 };
+
+long parse_seconds(const std::string& value) {
+  char* end = nullptr;
+  const long seconds = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || seconds <= 0) usage_error("--time-limit needs a positive number of seconds");
+  return seconds;
+}
 
 Options parse_options(int argc, char** argv) {
   Options options;
@@ -44,6 +63,8 @@ Options parse_options(int argc, char** argv) {
     const std::string value = argv[i + 1];
     if (name == "--root") {
       options.root = value;
+    } else if (name == "--time-limit") {
+      options.time_limit = std::chrono::seconds(parse_seconds(value));
     } else if (auto queue = queues.find(name); queue != queues.end()) {
       queue->second->push_back(value);
     } else {
@@ -79,20 +100,27 @@ class Calls {
                  failure(kUnansweredCommandText));
   }
 
-  void wait(const std::string& id) {
+  // Whether the call was answered within `limit`.
+  bool wait(const std::string& id, std::chrono::seconds limit) {
     std::unique_lock lock(mutex_);
     if (!answered_.contains(id)) usage_error("no call " + id + " to wait for");
-    changed_.wait(lock, [&] { return answered_[id]; });
+    return changed_.wait_for(lock, limit, [&] { return answered_[id]; });
   }
 
-  void wait_all() {
+  // The ids of the calls still unanswered after `limit`.
+  std::string wait_all(std::chrono::seconds limit) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] {
-      for (const auto& [id, answered] : answered_) {
-        if (!answered) return false;
-      }
-      return true;
-    });
+    changed_.wait_for(lock, limit, [&] { return unanswered().empty(); });
+    return unanswered();
+  }
+
+ private:
+  std::string unanswered() const {
+    std::string ids;
+    for (const auto& [id, answered] : answered_) {
+      if (!answered) ids += (ids.empty() ? "" : ", ") + id;
+    }
+    return ids;
   }
 
  private:
@@ -157,24 +185,32 @@ NativeState open_state(const std::filesystem::path& root) {
   Substitutions substitutions;
   Calls calls(output, substitutions);
 
+  const std::chrono::seconds limit = options.time_limit;
+  const auto wait_for = [&](const std::string& id) {
+    if (!calls.wait(id, limit)) timed_out("call " + id + " was not answered", limit);
+  };
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.ends_with('\r')) line.pop_back();
     if (line.empty()) continue;
     if (line == "release") {
-      dialogs.release();
+      if (!dialogs.release(limit)) timed_out("no dialog was held for release", limit);
+    } else if (line == "held") {
+      if (!dialogs.wait_until_held(limit)) timed_out("no dialog was held", limit);
     } else if (line.starts_with("wait ")) {
-      calls.wait(line.substr(5));
+      wait_for(line.substr(5));
     } else {
       CallLine call = parse_call(line);
       auto args = substitutions.fill(call.args);
       if (!args) usage_error(args.error());
       handler(call.command, *args, calls.start(call.id, call.command));
-      if (!call.background) calls.wait(call.id);
+      if (!call.background) wait_for(call.id);
     }
   }
   dialogs.release_all();
-  calls.wait_all();
+  if (const std::string unanswered = calls.wait_all(limit); !unanswered.empty()) {
+    timed_out("calls " + unanswered + " were not answered", limit);
+  }
   // A pool task may still be unwinding after its answer; ending without
   // exit handlers keeps it from meeting torn-down objects.
   std::fflush(stdout);

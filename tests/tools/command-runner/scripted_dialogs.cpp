@@ -67,12 +67,18 @@ void ScriptedDialogs::wait_for_release() {
   held_changed_.wait(lock, [&] { return *released; });
 }
 
-void ScriptedDialogs::release() {
+bool ScriptedDialogs::release(std::chrono::seconds limit) {
   std::unique_lock lock(mutex_);
-  held_changed_.wait(lock, [&] { return !held_.empty(); });
+  if (!held_changed_.wait_for(lock, limit, [&] { return !held_.empty(); })) return false;
   *held_.front() = true;
   held_.pop_front();
   held_changed_.notify_all();
+  return true;
+}
+
+bool ScriptedDialogs::wait_until_held(std::chrono::seconds limit) {
+  std::unique_lock lock(mutex_);
+  return held_changed_.wait_for(lock, limit, [&] { return !held_.empty(); });
 }
 
 void ScriptedDialogs::release_all() {

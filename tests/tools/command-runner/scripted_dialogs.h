@@ -3,6 +3,7 @@
 // and answered from the scripted queues in order; an answer written with
 // "hold:" keeps its dialog open until release() answers it. A dialog without
 // a scripted answer counts as dismissed.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -36,8 +37,12 @@ class ScriptedDialogs final : public Dialogs {
   std::optional<std::filesystem::path> save_file(std::string title, std::string suggested_name,
                                                  FileFilter filter) override;
 
-  // Answers the oldest held dialog, waiting until one is held.
-  void release();
+  // Answers the oldest held dialog, waiting until one is held; false when
+  // none is held within `limit`.
+  bool release(std::chrono::seconds limit);
+  // Waits until a dialog is held, without answering it; false when none is
+  // within `limit`.
+  bool wait_until_held(std::chrono::seconds limit);
   // Answers every held dialog, and every later one at once.
   void release_all();
 
