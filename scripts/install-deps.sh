@@ -16,6 +16,9 @@ debian_packages=(
   xvfb xauth webkit2gtk-driver gstreamer1.0-plugins-good gstreamer1.0-libav
   libgl1-mesa-dri
   unzip zip curl xclip
+  # The page's symbols beyond ASCII ("⌗", "▶", "✎", "⠿" ...): Symbola; the
+  # full-width "＋": Droid Sans Fallback. DejaVu alone draws neither "⌗" nor "＋".
+  fonts-symbola fonts-droid-fallback
 )
 
 missing=()
