@@ -1,34 +1,27 @@
 // Builds the front end into dist-desktop/: the editor page with its inline
 // style, demonstration graph and licence notices, its script bundled by
-// esbuild into one file, the presentation viewer template and the icon
-// catalogue.
+// esbuild into one file; the presentation viewer template with its style,
+// script and notices inline; and the icon catalogue.
 import { build } from 'esbuild';
 import { copyFile, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { renderPage } from './page-html.mjs';
+import { renderPage, renderViewerTemplate } from './page-html.mjs';
 import { thirdPartyNotices } from './third-party-notices.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const frontend = join(root, 'frontend');
 const dist = join(root, 'dist-desktop');
 
-// The editor's style sheet, shared part first; the presentation viewer
-// reuses the shared part.
-const STYLE_SHEETS = ['shared.css', 'editor.css'];
+// Each page's style sheet: the shared part first, then its own.
+const EDITOR_STYLE = ['shared.css', 'editor.css'];
+const VIEWER_STYLE = ['shared.css', 'viewer.css'];
 
-// A text that must end in exactly one line feed.
-const withFinalLineFeed = (text) => text.replace(/\n*$/, '\n');
+// The viewer page runs without the native side and edits nothing.
+const NOT_IN_VIEWER = ['frontend/bridge/', 'frontend/autosave/', 'frontend/editor/'];
 
-const readText = (...parts) => readFile(join(...parts), 'utf8');
-
-await rm(dist, { recursive: true, force: true });
-await mkdir(dist, { recursive: true });
-
-// One script: no code splitting, no dynamic import, nothing fetched.
-const bundle = await build({
-  entryPoints: [join(frontend, 'main.js')],
-  outfile: join(dist, 'app.js'),
+// One script per page: no code splitting, no dynamic import, nothing fetched.
+const BUNDLE_OPTIONS = {
   absWorkingDir: root,
   bundle: true,
   splitting: false,
@@ -38,16 +31,51 @@ const bundle = await build({
   legalComments: 'none',
   metafile: true,
   logLevel: 'warning',
-});
+};
 
-const style = (await Promise.all(STYLE_SHEETS.map((name) => readText(frontend, 'style', name)))).join('\n');
-const page = renderPage({
-  template: await readText(frontend, 'index.html'),
-  style,
-  demoGraph: JSON.parse(await readText(root, 'demo', 'graph.json')),
-  notices: await thirdPartyNotices(root, Object.keys(bundle.metafile.inputs)),
-});
-await writeFile(join(dist, 'index.html'), page);
-const viewer = await readText(frontend, 'viewer', 'viewer-template.html');
-await writeFile(join(dist, 'viewer-template.html'), withFinalLineFeed(viewer));
+const readText = (...parts) => readFile(join(...parts), 'utf8');
+
+const readStyle = async (names) => (await Promise.all(names.map((name) => readText(frontend, 'style', name)))).join('\n');
+
+async function sharedMarkup() {
+  return {
+    'graph-host': await readText(frontend, 'graph-view', 'graph-host.html'),
+    'viewer-layer': await readText(frontend, 'viewer', 'viewer-layer.html'),
+    'ordered-navigation': await readText(frontend, 'navigation', 'ordered-navigation.html'),
+    'graph-description-dialog': await readText(frontend, 'description', 'description-dialog.html'),
+  };
+}
+
+async function buildEditorPage(parts) {
+  const bundle = await build({ ...BUNDLE_OPTIONS, entryPoints: [join(frontend, 'main.js')], outfile: join(dist, 'app.js') });
+  const page = renderPage({
+    template: await readText(frontend, 'index.html'),
+    parts,
+    style: await readStyle(EDITOR_STYLE),
+    demoGraph: JSON.parse(await readText(root, 'demo', 'graph.json')),
+    notices: await thirdPartyNotices(root, Object.keys(bundle.metafile.inputs)),
+  });
+  await writeFile(join(dist, 'index.html'), page);
+}
+
+async function buildViewerTemplate(parts) {
+  const bundle = await build({ ...BUNDLE_OPTIONS, entryPoints: [join(frontend, 'viewer', 'viewer-main.js')], write: false });
+  const inputs = Object.keys(bundle.metafile.inputs);
+  const stray = inputs.filter((input) => NOT_IN_VIEWER.some((folder) => input.startsWith(folder)));
+  if (stray.length > 0) throw new Error(`The viewer page must not bundle ${stray.join(', ')}`);
+  const page = renderViewerTemplate({
+    template: await readText(frontend, 'viewer', 'viewer-template.html'),
+    parts,
+    style: await readStyle(VIEWER_STYLE),
+    code: bundle.outputFiles[0].text,
+    notices: await thirdPartyNotices(root, inputs),
+  });
+  await writeFile(join(dist, 'viewer-template.html'), page, 'utf8');
+}
+
+await rm(dist, { recursive: true, force: true });
+await mkdir(dist, { recursive: true });
+const parts = await sharedMarkup();
+await buildEditorPage(parts);
+await buildViewerTemplate(parts);
 await copyFile(join(root, 'schema', 'icon-names.json'), join(dist, 'icon-names.json'));

@@ -19,6 +19,8 @@ debian_packages=(
   # The page's symbols beyond ASCII ("⌗", "▶", "✎", "⠿" ...): Symbola; the
   # full-width "＋": Droid Sans Fallback. DejaVu alone draws neither "⌗" nor "＋".
   fonts-symbola fonts-droid-fallback
+  # An exported presentation is opened offline in Debian's Chromium.
+  chromium
 )
 
 missing=()

@@ -27,6 +27,7 @@ function editorActions(editor) {
     ...layoutActions(editor),
     ...detailActions(editor),
     ...editor.library.actions,
+    ...editor.exportDialog.pageActions,
   };
 }
 

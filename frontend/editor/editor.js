@@ -2,13 +2,14 @@ import { createDesktopBackend } from '../bridge/desktop-backend.js';
 import { createGraphView, dragNodeToPointer } from '../graph-view/graph-view.js';
 import { renderDetailPanel } from '../detail/detail-panel.js';
 import { createFormDialogs } from '../forms/form-dialog.js';
+import { createExportDialog } from '../export/export-dialog.js';
 import { createDemoLibrary } from '../library/demo-library.js';
 import { createLibrary } from '../library/library.js';
 import { newGraph, touchUpdatedAt } from '../model/graph.js';
 import { parseTranscript } from '../transcript/parse.js';
 import { wireClicks } from './actions.js';
 import { createCloseGuard } from './close-guard.js';
-import { createDescriptionDialog } from './description-dialog.js';
+import { createDescriptionDialog } from '../description/description-dialog.js';
 import { createEditorAutosave } from './editor-autosave.js';
 import { createEditorState } from './editor-state.js';
 import { renderFilters } from './filters.js';
@@ -165,6 +166,19 @@ function closeGuardOf(editor) {
   });
 }
 
+function exportDialogOf(editor) {
+  return createExportDialog({
+    doc: editor.doc,
+    backend: editor.backend,
+    state: editor.state,
+    hooks: {
+      graph: () => editor.view.state.graph,
+      setBusyInert: (busy) => editor.setBusyInert(busy),
+      submitOpenDetailForm: () => editor.submitOpenDetailForm(),
+    },
+  });
+}
+
 export function createEditor(doc, backend) {
   const demoLibrary = createDemoLibrary(doc.getElementById('demo-graph').textContent, backend);
   const editor = { doc, backend, state: createEditorState({ demoLibrary }), keepInert: false };
@@ -177,6 +191,7 @@ export function createEditor(doc, backend) {
   editor.library = createLibrary(editor);
   editor.updateDescription = createDescriptionDialog(() => editor.view.state.graph);
   editor.state.autosave = createEditorAutosave(editor);
+  editor.exportDialog = exportDialogOf(editor);
   return editor;
 }
 

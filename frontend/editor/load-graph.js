@@ -1,8 +1,5 @@
+import { viewOfLayout } from '../graph-view/layout-capture.js';
 import { migrateCaptions } from '../model/graph.js';
-
-function positionMap(entries, axes) {
-  return new Map((entries ?? []).map((entry) => [entry.id, Object.fromEntries(axes.map((axis) => [axis, entry[axis]]))]));
-}
 
 // Navigation, timeline and simulation of the previous graph end.
 function stopPreviousGraph(doc, view) {
@@ -35,10 +32,7 @@ function showGraph(editor, graph, files) {
   state.detailsOpen = false;
   view.closePreviewViewer();
   doc.getElementById('search').value = '';
-  const layout = graph.layout;
-  view.state.positions = positionMap(layout?.positions2d, ['x', 'y']);
-  view.state.graph3dPositions = positionMap(layout?.positions3d, ['x', 'y', 'z']);
-  view.state.viewMode = layout?.mode ?? '2d';
+  Object.assign(view.state, viewOfLayout(graph.layout));
   view.showViewMode();
 }
 

@@ -30,3 +30,17 @@ export function layoutOf(graph, mode, positions2d, positions3d) {
     });
   return { mode, positions2d: remembered(positions2d, ['x', 'y']), positions3d: remembered(positions3d, ['x', 'y', 'z']) };
 }
+
+function positionMap(entries, axes) {
+  return new Map((entries ?? []).map((entry) => [entry.id, Object.fromEntries(axes.map((axis) => [axis, entry[axis]]))]));
+}
+
+// The view's positions, by node id, and its mode as a saved layout gives
+// them; without a layout, no positions in 2D.
+export function viewOfLayout(layout) {
+  return {
+    positions: positionMap(layout?.positions2d, ['x', 'y']),
+    graph3dPositions: positionMap(layout?.positions3d, ['x', 'y', 'z']),
+    viewMode: layout?.mode ?? '2d',
+  };
+}

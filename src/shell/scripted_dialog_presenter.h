@@ -4,7 +4,9 @@
 // <folder>/asked.jsonl and answered by the first line of
 // <folder>/answers.jsonl, which is then removed: `true`/`false` for a
 // message, an array of paths for a picker. Without an answer a dialog counts
-// as dismissed. Never linked into the shipped program.
+// as dismissed. `{"hold": answer}` keeps the dialog open until the test
+// creates <folder>/release (which is removed), then gives that answer. Never
+// linked into the shipped program.
 #include <filesystem>
 
 #include "shell/dialog_presenter.h"

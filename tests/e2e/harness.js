@@ -216,6 +216,16 @@ export class App {
     appendFileSync(join(this.dialogs, "answers.jsonl"), `${JSON.stringify(answer)}\n`);
   }
 
+  // Queues an answer that keeps its dialog open, the page live, until
+  // releaseDialog().
+  holdDialog(answer) {
+    this.answerDialog({ hold: answer });
+  }
+
+  releaseDialog() {
+    writeFileSync(join(this.dialogs, "release"), "");
+  }
+
   // The native dialogs asked so far, oldest first.
   askedDialogs() {
     const file = join(this.dialogs, "asked.jsonl");

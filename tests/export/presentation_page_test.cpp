@@ -2,8 +2,10 @@
 // invariants of the viewer template the build embeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 #include "dist_desktop_files.h"
@@ -23,6 +25,25 @@ constexpr std::string_view kTemplate =
 
 json graph_titled(const json& title) {
   return {{"graph", {{"title", title}}}, {"nodes", json::array()}};
+}
+
+// The page lower-cased without the contents of its script and style
+// elements: where an attribute or a meta element could stand.
+std::string markup_outside_scripts_and_styles(std::string_view page) {
+  std::string text(page);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string markup;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t script = text.find("<script", at);
+    const std::size_t style = text.find("<style", at);
+    const std::size_t open = std::min(script, style);
+    const std::size_t tag_end = open == std::string::npos ? open : text.find('>', open);
+    const std::size_t close = tag_end == std::string::npos ? tag_end : text.find(open == script ? "</script" : "</style", tag_end);
+    if (close == std::string::npos) return markup + text.substr(at);
+    markup += text.substr(at, tag_end + 1 - at);
+    at = close;
+  }
 }
 
 std::string between(const std::string& page, std::string_view open, std::string_view close) {
@@ -127,10 +148,12 @@ TEST(ViewerTemplate, EmbeddedTemplateKeepsItsInvariants) {
   while (after < text.size() && std::isspace(static_cast<unsigned char>(text[after]))) ++after;
   EXPECT_TRUE(std::string_view(text).substr(after).starts_with("<script id=\"viewer-code\""))
       << "the data directly before the viewer code";
-  std::string lower = text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(lower.find("content-security-policy"), std::string::npos);
-  EXPECT_EQ(lower.find("nonce"), std::string::npos);
+  // Bundled code may hold the word "nonce" in its strings; the markup must
+  // carry neither a nonce attribute nor a policy of its own.
+  const std::string markup = markup_outside_scripts_and_styles(text);
+  EXPECT_NE(markup.find("<title>__presentation_title__</title>"), std::string::npos) << "the markup is read whole";
+  EXPECT_FALSE(std::regex_search(markup, std::regex(R"(<meta[^>]*http-equiv\s*=\s*["']?content-security-policy)")));
+  EXPECT_FALSE(std::regex_search(markup, std::regex(R"(<[a-z][^>]*\snonce(\s|=|/?>))")));
 }
 
 }  // namespace

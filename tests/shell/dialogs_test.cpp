@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -75,6 +76,36 @@ TEST_F(ScriptedDialogs, AnswersFromTheQueueAndRecordsEveryQuestion) {
   EXPECT_EQ(questions[2]["suggestedName"], "Case.zip");
   EXPECT_EQ(questions[2]["filter"], (nlohmann::json{"Presentation ZIP", "*.zip"}));
   EXPECT_EQ(questions[3]["kind"], "select-folder");
+}
+
+TEST_F(ScriptedDialogs, AHeldAnswerWaitsForItsReleaseWhileTheMainLoopRuns) {
+  queue("{\"hold\":[\"/tmp/out.zip\"]}\n");
+  ScriptedDialogPresenter presenter(folder_);
+  PresentedDialogs dialogs(presenter);
+  std::atomic<int> main_loop_turns = 0;
+  const guint counter = g_timeout_add(
+      5,
+      [](gpointer turns) -> gboolean {
+        ++*static_cast<std::atomic<int>*>(turns);
+        return G_SOURCE_CONTINUE;
+      },
+      &main_loop_turns);
+  std::atomic<bool> answered = false;
+  // The test releases the dialog once it has been asked and the loop kept turning.
+  std::thread releaser([&] {
+    while (asked().empty() || main_loop_turns < 20) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(answered);
+    std::ofstream(folder_ / "release");
+  });
+  const auto chosen = on_pool_thread([&] {
+    auto path = dialogs.save_file("Export presentation ZIP", "Case.zip", {"Presentation ZIP", "*.zip"});
+    answered = true;
+    return path;
+  });
+  releaser.join();
+  g_source_remove(counter);
+  EXPECT_EQ(chosen, std::filesystem::path("/tmp/out.zip"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "release")) << "a release answers one dialog";
 }
 
 TEST_F(ScriptedDialogs, TheMainThreadMayNotWaitForADialog) {

@@ -1,0 +1,3 @@
+import { bootViewer } from './viewer-page.js';
+
+bootViewer();
