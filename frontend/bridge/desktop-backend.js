@@ -65,8 +65,7 @@ export function createDesktopBackend(shell = globalThis.pelorinShell) {
   }
 
   async function exportBackup({ graphId, signal, onProgress }) {
-    const remembered = rememberedSession(graphId);
-    if (!remembered) throw new Error('Save this graph once before backing it up.');
+    if (!rememberedSession(graphId)) throw new Error('Save this graph once before backing it up.');
     const job = crypto.randomUUID();
     const path = await runExportJob({
       shell, invokeCommand, job, signal,
@@ -76,7 +75,12 @@ export function createDesktopBackend(shell = globalThis.pelorinShell) {
         if (signal?.aborted) cancel();
         else onProgress?.(payload.progress);
       },
-      run: () => invokeCommand('export_editable', { session: remembered.session, revision: remembered.revision, job }),
+      // The last saved revision as the command is sent: a save answered
+      // while the listener was being set up is the one the library holds.
+      run: () => {
+        const { session, revision } = rememberedSession(graphId);
+        return invokeCommand('export_editable', { session, revision, job });
+      },
     });
     if (path === null) throw abortError('Export cancelled. No backup was created.');
     return { path };

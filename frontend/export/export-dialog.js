@@ -76,12 +76,12 @@ export function createExportDialog({ doc, backend, state, hooks }) {
 
   function showProgress(progress, texts) {
     const shown = progressDisplay(progress, texts);
+    // Publishing the verified result cannot be cancelled.
+    if (shown.committing) cancel.disabled = true;
     meter.max = shown.max;
     meter.value = shown.value;
     status.textContent = shown.status;
     elements.file.textContent = shown.file;
-    // Publishing the verified result cannot be cancelled.
-    if (shown.committing) cancel.disabled = true;
   }
 
   // The job's state on the page; answers the signal that cancels it.

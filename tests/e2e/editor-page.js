@@ -1,5 +1,6 @@
 // Readings of the editor page and of the project library for the window tests.
 import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, existsSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
@@ -80,10 +81,15 @@ export function assertStoredDemoFiles(folder, record) {
   }
 }
 
-// The folder of the library's only project, or null.
+// The folder of the library's only project, else of the project that
+// settings.json names as the active one, or null.
 export function projectFolder(app) {
   const folders = readdirSync(projectsFolder(app), { withFileTypes: true }).filter((entry) => entry.isDirectory());
-  return folders.length === 1 ? join(projectsFolder(app), folders[0].name) : null;
+  if (folders.length === 1) return join(projectsFolder(app), folders[0].name);
+  const settings = join(projectsFolder(app), "..", "settings.json");
+  if (!existsSync(settings)) return null;
+  const { activeGraphId } = JSON.parse(readFileSync(settings, "utf8"));
+  return join(projectsFolder(app), createHash("sha256").update(activeGraphId).digest("hex"));
 }
 
 // One record file of the library's only project, or null.

@@ -199,6 +199,7 @@ test('a backup follows only its own job, cleans up and maps cancellation', async
   const answer = deferred();
   const shell = fakeShell({
     open_project: () => payload(graph, { session: 's-2', revision: 7 }),
+    save_project: () => payload(graph, { session: 's-2', revision: 8 }),
     export_editable: () => answer.promise,
     cancel_export: () => null,
   });
@@ -219,6 +220,21 @@ test('a backup follows only its own job, cleans up and maps cancellation', async
   assert.deepEqual(await done, { path: '/home/ada/Harbour fire - Backup' });
   assert.deepEqual(progress, [step]);
   assert.equal(shell.listening('editable-backup-progress'), 0);
+
+  // A save answered while the backup sets up its listener: the backup names
+  // that revision, which the library now holds.
+  const listening = deferred();
+  shell.listen = ((listen) => async (...args) => {
+    await listening.promise;
+    return listen(...args);
+  })(shell.listen);
+  const later = backend.exportBackup({ graphId: 'graph-1' });
+  await backend.saveGraph(graph, new Map(graph.attachments.map((a) => [a.path, { native: true, token: `token-${a.id}`, path: a.path }])));
+  listening.resolve();
+  await settle();
+  assert.deepEqual(commandsCalled(shell).slice(-2), ['save_project', 'export_editable']);
+  assert.equal(shell.calls.at(-1)[1].revision, 8);
+  await later;
 });
 
 test('backup outcomes: dismissed, cancelled, failed, aborted', async () => {

@@ -1,0 +1,84 @@
+// A small graph folder for the export tests, imported into the library
+// before the program starts: a picture and a PDF of the demonstration case,
+// a statement with its word-timed transcript, a film, a plan of three steps
+// and texts that must stay text (a hostile title and note).
+import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { presentationName } from "../../frontend/model/export-names.js";
+import { runCommands } from "./harness.js";
+
+const demoAsset = (path) => new URL(`../../demo/${path}`, import.meta.url);
+
+export const TITLE = 'Q&A <plan> "x" __PRESENTATION_DATA__';
+export const HOSTILE_NOTE = "</script><img src=x onerror=alert(1)>";
+export const NAME = presentationName(TITLE);
+
+const FILES = [
+  { id: "att-map", path: "assets/images/shore-map.jpg", name: "Shore map.jpg", mime: "image/jpeg", from: "assets/images/ardlemere-north-shore-map.jpg" },
+  { id: "att-report", path: "assets/documents/brigade-report.pdf", name: "Brigade report.pdf", mime: "application/pdf", from: "assets/documents/fire-brigade-incident-report.pdf" },
+  { id: "att-statement", path: "assets/audio/statement.mp3", name: "Statement.mp3", mime: "audio/mpeg", from: "assets/audio/ottilie-brisk-witness-statement.mp3", transcriptId: "att-transcript" },
+  { id: "att-transcript", path: "assets/audio/statement.json", name: "Statement transcript.json", mime: "application/json" },
+  { id: "att-film", path: "assets/video/survey-film.mp4", name: "Survey film.mp4", mime: "video/mp4", from: "assets/video/shoreline-survey-film-1958.mp4" },
+];
+
+// Words from the start of the recording, so that playing marks one soon.
+export const TRANSCRIPT = {
+  format: "aurelite.audio-transcript",
+  schemaVersion: 1,
+  timeUnit: "milliseconds",
+  audio: { file: "statement.mp3" },
+  durationMs: 6000,
+  passages: [{
+    speakerName: "Witness",
+    text: "I saw the light go out.",
+    startMs: 0,
+    endMs: 6000,
+    words: ["I", "saw", "the", "light", "go", "out"].map((text, index, words) => {
+      const startOffset = words.slice(0, index).reduce((length, word) => length + word.length + 1, 0);
+      return { text, startOffset, endOffset: startOffset + text.length, startMs: index * 1000, endMs: index * 1000 + 900 };
+    }),
+  }],
+};
+
+const node = (id, label, notes, attachmentIds) => ({ id, typeId: "item", label, notes, properties: {}, attachmentIds });
+const edge = (id, sourceId, targetId) => ({ id, sourceId, targetId, typeId: "relates", status: "documented", notes: "", attachmentIds: [] });
+
+export function exportGraph() {
+  return {
+    schemaVersion: 1,
+    graph: { id: "graph-export-case", title: TITLE, description: "A small case to export.", createdAt: "2024-01-01T00:00:00.000Z", updatedAt: "2024-01-01T00:00:00.000Z" },
+    nodeTypes: [{ id: "item", label: "Item", color: "#2f6fb0", shape: "circle" }],
+    edgeTypes: [{ id: "relates", label: "relates to", color: "#7a8b99", directed: true }],
+    nodes: [
+      node("map", "Shore map", HOSTILE_NOTE, ["att-map"]),
+      node("statement", "Statement", "What the witness saw.", ["att-statement"]),
+      node("report", "Brigade report", "", ["att-report"]),
+      node("film", "Survey film", "", ["att-film"]),
+    ],
+    edges: [edge("map-statement", "map", "statement"), edge("statement-report", "statement", "report"), edge("report-film", "report", "film")],
+    attachments: FILES.map(({ from, ...attachment }) => ({ ...attachment, source: "Demonstration media" })),
+    navigation: {
+      steps: [{ kind: "graph" }, { kind: "node", id: "map", attachmentId: "att-map" }, { kind: "node", id: "statement", attachmentId: "att-statement" }],
+    },
+  };
+}
+
+// Writes the graph folder into `folder`; answers the graph document.
+export function writeExportFolder(folder) {
+  const graph = exportGraph();
+  for (const { path, from } of FILES) {
+    mkdirSync(dirname(join(folder, path)), { recursive: true });
+    if (from) copyFileSync(demoAsset(from), join(folder, path));
+  }
+  writeFileSync(join(folder, "assets/audio/statement.json"), JSON.stringify(TRANSCRIPT));
+  writeFileSync(join(folder, "graph.json"), JSON.stringify(graph, null, 2));
+  return graph;
+}
+
+// Imports the folder into the program's library, which then restores it.
+export function seedExportProject(app) {
+  const source = join(app.folder, "source");
+  writeExportFolder(source);
+  const [answer] = runCommands(app.libraryRoot, ["1 import_project"], ["--folder", source]);
+  if (!answer.startsWith("ok 1 ")) throw new Error(`importing the export case: ${answer}`);
+}
