@@ -79,6 +79,6 @@ export function writeExportFolder(folder) {
 export function seedExportProject(app) {
   const source = join(app.folder, "source");
   writeExportFolder(source);
-  const [answer] = runCommands(app.libraryRoot, ["1 import_project"], ["--folder", source]);
-  if (!answer.startsWith("ok 1 ")) throw new Error(`importing the export case: ${answer}`);
+  const answer = runCommands(app.libraryRoot, ["1 import_project"], ["--folder", source]).find((line) => /^(ok|err) 1 /.test(line));
+  if (!answer?.startsWith("ok 1 ")) throw new Error(`importing the export case: ${answer}`);
 }
