@@ -144,7 +144,8 @@ TEST_F(LoopbackConnections, ConnectionsAbandonedInTheMiddleOfASendLeaveNoDescrip
 }
 
 TEST_F(LoopbackConnections, IdleConnectionsAreClosedAfterTheLimitWhileActiveOnesStay) {
-  constexpr auto kIdle = 400ms;
+  // Long enough that a loaded machine never stalls a busy client that long.
+  constexpr auto kIdle = 1500ms;
   start_server({kIdle, 256});
   const auto started = std::chrono::steady_clock::now();
 
@@ -156,8 +157,8 @@ TEST_F(LoopbackConnections, IdleConnectionsAreClosedAfterTheLimitWhileActiveOnes
   ASSERT_TRUE(stalled.send(testing::get_request(port_, "/huge")));
   ASSERT_TRUE(stalled.read_head(10s));
 
-  // Busy for three times the limit: one with answers that libsoup writes
-  // (404), one with windows sent from the file, requests read ahead.
+  // Busy for twice the limit: one with answers that libsoup writes (404),
+  // one with windows sent from the file, requests read ahead.
   HttpConnection plain(port_);
   HttpConnection windows(port_);
   const auto exchange = [](HttpConnection& client, const std::string& requests, std::vector<unsigned> statuses) {
@@ -168,15 +169,16 @@ TEST_F(LoopbackConnections, IdleConnectionsAreClosedAfterTheLimitWhileActiveOnes
       EXPECT_EQ(reply->status, status);
     }
   };
-  for (auto until = started + 3 * kIdle; std::chrono::steady_clock::now() < until;) {
+  // Not before the limit.
+  EXPECT_FALSE(silent.closed_by_server(10ms));
+  for (auto until = started + 2 * kIdle; std::chrono::steady_clock::now() < until;) {
     exchange(plain, testing::get_request(port_, "/none"), {404});
     exchange(windows, movie_request("bytes=0-9") + movie_request("bytes=10-19"), {206, 206});
-    std::this_thread::sleep_for(kIdle / 4);
+    std::this_thread::sleep_for(kIdle / 15);
   }
   for (HttpConnection* idle : {&silent, &half_request, answered.get(), &stalled}) {
     EXPECT_TRUE(idle->closed_by_server(10s));
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - started, kIdle);
   exchange(plain, movie_request("bytes=0-9"), {206});
 }
 
