@@ -15,9 +15,9 @@
 // - Before a document is shown, the page fills `state.positions` (and
 //   `state.graph3dPositions`) from its `layout`; renderGraph draws those
 //   nodes pinned where they were saved.
-// - The 3D view lives in ../three-d/; the previews and viewer, and ordered
-//   navigation keep their operation names but do nothing yet (see
-//   pending-parts.js).
+// - The 3D view lives in ../three-d/, the previews in ../previews/ and the
+//   attachment viewer in ../viewer/; ordered navigation keeps its operation
+//   names but does nothing yet (see pending-parts.js).
 import { effectiveAppearance } from '../model/graph.js';
 import { effectiveRevealAt } from '../model/reveal.js';
 import { createEdgeItem, createNodeItem, drawFrame } from './drawing.js';
@@ -26,6 +26,9 @@ import { labelLines } from './labels.js';
 import { layoutOf, pinPositions, rememberPositions } from './layout-capture.js';
 import { createLiveViewport } from './live-viewport.js';
 import { pendingOperations } from './pending-parts.js';
+import { createPreviews } from '../previews/previews.js';
+import { createAttachmentViewer } from '../viewer/attachment-viewer.js';
+import { createAudioPlayers } from '../viewer/audio-players.js';
 import { seedSimNodes } from './seeding.js';
 import { SETTLE_ALPHA, WARM_UP_TICKS, collideRadiusForSize, forceSimulation2D } from './simulation.js';
 import { createGraphViewState } from './state.js';
@@ -51,6 +54,8 @@ function pageElements() {
     graph3dLabels: byId('graph-3d-labels'),
     preview: byId('graph-preview'),
     previewDialog: byId('preview-dialog'),
+    previewContent: byId('preview-content'),
+    viewerLayer: document.querySelector('.viewer-layer'),
     navigationControls: byId('navigation-controls'),
     toast: byId('toast'),
   };
@@ -69,12 +74,14 @@ function applyHighlight(group, { displayed, selected, opacity }) {
   group.style.opacity = opacity;
 }
 
-// The `attachments` option (AttachmentAccess) serves the previews and viewer.
-export function createGraphView({ graph, hooks = {} }) {
+// `attachments` (AttachmentAccess) gives the previews and viewer their
+// files: url(attachment) and transcript(attachment).
+export function createGraphView({ graph, attachments, hooks = {} }) {
   const elements = pageElements();
   const pending = pendingOperations();
   const motion = { frame: 0, generation: 0, running: false };
-  const state = createGraphViewState(graph, cancelFocusMotion);
+  let previews = null;
+  const state = createGraphViewState(graph, cancelFocusMotion, () => previews?.clearStills());
   const live = createLiveViewport(elements.svg, elements.viewport);
   let nodeItems = [];
   let edgeItems = [];
@@ -190,8 +197,14 @@ export function createGraphView({ graph, hooks = {} }) {
     elements.navigationControls?.querySelector('button:not([disabled])')?.focus();
   }
 
+  // The components' own click actions come first.
+  let componentActions = {};
+
   function handleAction(action, element) {
-    const dataNumber = (name) => Number(element?.dataset?.[name] ?? 0);
+    if (Object.hasOwn(componentActions, action)) {
+      componentActions[action](element);
+      return true;
+    }
     switch (action) {
       case 'navigation-next':
       case 'navigation-previous':
@@ -204,24 +217,6 @@ export function createGraphView({ graph, hooks = {} }) {
           view.renderNavigation();
           focusFirstNavigationButton();
         }
-        return true;
-      case 'close-preview':
-        setSelection(null, null);
-        return true;
-      case 'preview-page':
-        pending.turnPreviewPage(dataNumber('step'));
-        return true;
-      case 'view-preview':
-        view.openPreviewViewer(dataNumber('index'));
-        return true;
-      case 'close-viewer':
-        view.dismissPreviewViewer();
-        return true;
-      case 'viewer-return-graph':
-        if (state.viewerFollowsPlan) view.toggleNavigationGraph();
-        return true;
-      case 'viewer-step':
-        if (!state.viewerFollowsPlan) view.openPreviewViewer(state.viewerIndex + dataNumber('step'));
         return true;
       case 'fit':
         fitGraph();
@@ -477,8 +472,9 @@ export function createGraphView({ graph, hooks = {} }) {
     moveViewport(zoomAbout(state.viewport, factor, event.clientX - box.left, event.clientY - box.top));
   }
 
-  function onEscape(event) {
-    if (event.key !== 'Escape') return;
+  // The viewer's keys first, then Escape clears the selection.
+  function onKey(event) {
+    if (viewer.handleKey(event) || event.key !== 'Escape') return;
     if (elements.previewDialog?.open || hooks.isDialogOpen?.() === true || !state.selection) return;
     event.preventDefault();
     setSelection(null, null);
@@ -517,9 +513,36 @@ export function createGraphView({ graph, hooks = {} }) {
     svg.addEventListener('pointermove', movePointer);
     for (const ending of ['pointerup', 'pointercancel', 'lostpointercapture']) svg.addEventListener(ending, finishPointer);
     svg.addEventListener('wheel', wheelZoom, { passive: false });
-    document.addEventListener('keydown', onEscape);
+    document.addEventListener('keydown', onKey);
     new ResizeObserver(onHostResize).observe(elements.host);
   }
+
+  previews = createPreviews({
+    state,
+    elements,
+    attachments,
+    hooks,
+    view: {
+      selectedItem,
+      nodeType,
+      edgeType,
+      byId,
+      itemDisplayed,
+      hostSize: () => lastHostSize,
+      clearSelection: () => setSelection(null, null),
+      isViewerOpen: () => elements.previewDialog?.open === true,
+    },
+  });
+  const audio = createAudioPlayers({ attachments, graph: () => state.graph });
+  const viewer = createAttachmentViewer({
+    state,
+    elements,
+    attachments,
+    previews: { ...previews.operations, resetPager: previews.resetPager, focusCard: previews.focusCard },
+    audio,
+    toggleNavigationGraph: () => view.toggleNavigationGraph(),
+  });
+  componentActions = { ...previews.actions, ...viewer.actions };
 
   view = {
     state,
@@ -536,10 +559,11 @@ export function createGraphView({ graph, hooks = {} }) {
     itemDisplayed,
     matchesEntityFilters,
     matchesLinkFilters,
-    ...pending.previews,
+    ...audio,
+    ...previews.operations,
     ...pending.motions,
     cancelFocusMotion,
-    ...pending.viewer,
+    ...viewer.operations,
     applyViewport,
     pinPositions,
     captureLayout,

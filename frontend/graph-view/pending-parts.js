@@ -1,7 +1,6 @@
-// The operations that the preview cards and attachment viewer, and ordered
-// navigation add to the view. Both pages may call the whole interface from
-// the start, so each keeps its name and a harmless answer until its part of
-// the view is built.
+// The operations that ordered navigation adds to the view. Both pages may
+// call the whole interface from the start, so each keeps its name and a
+// harmless answer until its part of the view is built.
 const nothing = () => {};
 
 export function pendingOperations() {
@@ -20,25 +19,6 @@ export function pendingOperations() {
       toggleNavigationGraph: nothing,
       visitNavigation: nothing,
     },
-    previews: {
-      audioMarkup: () => '',
-      clearAudioPlayers: nothing,
-      hydrateAudioPlayers: nothing,
-      notesWithDetails: () => '',
-      previewEntries: () => [],
-      previewTitle: () => '',
-      previewSymbol: () => '',
-      previewCard: () => null,
-      renderPreview: nothing,
-      selectedScreenPoint: () => null,
-    },
     motions: { revealSelection: nothing },
-    viewer: {
-      positionPreview: nothing,
-      closePreviewViewer: nothing,
-      dismissPreviewViewer: nothing,
-      openPreviewViewer: nothing,
-    },
-    turnPreviewPage: nothing,
   };
 }

@@ -1,6 +1,7 @@
 // GraphViewState: every field is read and written directly by the pages.
-// Writing `graph` or `selection` cancels a running view motion first.
-export function createGraphViewState(graph, cancelMotion) {
+// Writing `graph` or `selection` cancels a running view motion first; a new
+// `graph` also drops what was kept of the former one (onGraphReplaced).
+export function createGraphViewState(graph, cancelMotion, onGraphReplaced = () => {}) {
   let shownGraph = graph;
   let selection = null;
   return {
@@ -10,6 +11,7 @@ export function createGraphViewState(graph, cancelMotion) {
     set graph(value) {
       cancelMotion();
       shownGraph = value;
+      onGraphReplaced();
     },
     get selection() {
       return selection;
