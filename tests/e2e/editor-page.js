@@ -193,3 +193,24 @@ export async function labelsAtRest(app) {
     { timeout: 60000, interval: 200, what: "the 3D labels to come to rest" },
   );
 }
+
+// Selects a node by its entry in the sidebar.
+export const selectInSidebar = (app, id) => click(app, `#entity-list [data-select-node="${id}"]`);
+
+// Counts the page's unhandled promise rejections from now on.
+export const watchRejections = (app) =>
+  app.script(`window.pelorinRejections = [];
+    window.addEventListener("unhandledrejection", (event) => window.pelorinRejections.push(String(event.reason?.stack ?? event.reason)));`);
+
+export const rejections = (app) => app.script("return window.pelorinRejections");
+
+// A user's press on Play of the media element that `selector` finds: the
+// middle of a video, the second button of an audio control bar (after
+// "back 15 seconds").
+export async function pressPlayControl(app, selector) {
+  const { left, top, width, height, video } = await app.script(`const media = document.querySelector(arguments[0]);
+    const box = media.getBoundingClientRect();
+    return { left: box.left, top: box.top, width: box.width, height: box.height, video: media.localName === "video" };`, selector);
+  const point = video ? { x: left + width / 2, y: top + height / 2 } : { x: left + 56, y: top + height / 2 };
+  await app.driver.actions({ async: true }).move({ x: Math.round(point.x), y: Math.round(point.y) }).click().perform();
+}

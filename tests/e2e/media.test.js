@@ -1,9 +1,11 @@
-// Media in the real window: built-in files and files of an opened project
-// from the loopback media origin, played, seeked and shown.
+// Media in the real window: each kind of attachment opened from its card
+// in the attachment viewer, shown, played and seeked from the loopback
+// media origin; the files of an opened project from its session only.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { keepFigure, screenshotPixels, sleep, until, withApp } from "./harness.js";
+import { keepFigure, screenshotPixels, until, withApp } from "./harness.js";
+import { click, pageSettled, pressPlayControl, rejections, selectInSidebar, watchRejections } from "./editor-page.js";
 
 const demoFolder = new URL("../../demo/", import.meta.url);
 const demo = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8"));
@@ -16,88 +18,107 @@ const settle = (app, body, ...args) =>
     ...args,
   );
 
-// Plays the element's metadata, then seeks to the middle.
-const PLAY_AND_SEEK = `(async ([kind, url]) => {
-  const element = document.createElement(kind);
-  element.preload = "metadata";
-  element.muted = true;
-  const event = (name) => new Promise((done, fail) => {
-    element.addEventListener(name, () => done(), { once: true });
-    element.addEventListener("error", () => fail(new Error("media error " + element.error?.code)), { once: true });
-  });
-  const loaded = event("loadedmetadata");
-  element.src = url;
-  document.body.append(element);
-  await loaded;
-  const duration = element.duration;
-  const seeked = event("seeked");
-  element.currentTime = duration / 2;
-  await seeked;
-  const answer = { duration, target: duration / 2, position: element.currentTime,
-                   seekable: element.seekable.length ? element.seekable.end(0) : 0 };
-  element.remove();
-  return answer;
-})(arguments[0])`;
-
-test("the demonstration image, audio and video come from the media origin, the image also from the scheme; audio and video seek", async (t) => {
-  await withApp(t, { screen: "1920x1080" }, async (app) => {
-    // The media origin, and the graph-asset scheme that answers the same.
-    for (const origin of [await app.script("return window.pelorinShell.mediaOrigin"), "graph-asset://localhost"]) {
-      const image = await settle(
-        app,
-        `new Promise((done, fail) => {
-           const image = new Image();
-           image.onload = () => done([image.naturalWidth, image.naturalHeight]);
-           image.onerror = () => fail(new Error("image failed"));
-           image.src = arguments[0];
-         })`,
-        `${origin}/builtin/${demoPath("image/jpeg")}`,
-      );
-      assert.ok(image.value?.[0] > 0 && image.value?.[1] > 0, `${origin}: ${JSON.stringify(image)}`);
-    }
-
-    const figures = [];
-    for (const [kind, mime] of [["audio", "audio/"], ["video", "video/"]]) {
-      const url = await app.script(`return window.pelorinShell.assetUrl("builtin/" + arguments[0])`, demoPath(mime));
-      const played = await settle(app, PLAY_AND_SEEK, [kind, url]);
-      assert.ok(played.value, `${kind}: ${JSON.stringify(played)}`);
-      assert.ok(played.value.duration > 0);
-      // A seek lands on the nearest key frame at or before its target.
-      assert.ok(played.value.position > 0 && played.value.position <= played.value.target + 0.5, JSON.stringify(played));
-      figures.push(`${kind} ${url.split("/").pop()}: ${JSON.stringify(played.value)}`);
-    }
-    keepFigure("media-seek.txt", figures.join("\n"));
-  });
-});
-
 // White paper and dark letters: what a rendered page puts on the screen.
 const PAPER_AND_INK = "(r, g, b) => { const light = (r + g + b) / 3; return light > 250 ? 'white' : light < 100 ? 'dark' : null; }";
 
-test("a demonstration PDF is rendered in a frame under its own policy", async (t) => {
+const VIEWER_MEDIA = '#preview-content audio, #preview-content video';
+
+// Opens the viewer on the first card of a node, chosen in the sidebar.
+async function openFirstCard(app, nodeId) {
+  await selectInSidebar(app, nodeId);
+  await until(() => app.script('return document.querySelector(".preview-card") !== null'), { what: `the card of ${nodeId}` });
+  await click(app, ".preview-card");
+  await until(() => app.script('return document.getElementById("preview-dialog").open'), { what: "the viewer" });
+}
+
+// Muted first, since the test screen has no sound.
+async function pressPlay(app) {
+  await app.script(`document.querySelector(${JSON.stringify(VIEWER_MEDIA)}).muted = true;`);
+  await pressPlayControl(app, VIEWER_MEDIA);
+  return until(async () => {
+    const time = await app.script(`const media = document.querySelector(${JSON.stringify(VIEWER_MEDIA)}); return media.paused ? 0 : media.currentTime;`);
+    return time > 0.3 ? time : null;
+  }, { timeout: 20000, what: "playback to advance" });
+}
+
+// Seeks the viewer's media through the engine and answers where it landed.
+const seekTo = (app, target) =>
+  settle(
+    app,
+    `(async () => {
+      const media = document.querySelector(${JSON.stringify(VIEWER_MEDIA)});
+      const seeked = new Promise((done) => media.addEventListener("seeked", done, { once: true }));
+      media.currentTime = arguments[0];
+      await seeked;
+      return { target: arguments[0], position: media.currentTime, duration: media.duration, src: media.currentSrc };
+    })()`,
+    target,
+  );
+
+test("each kind opens from its card: a picture decodes, a PDF renders and goes full screen, audio and video play and seek", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
-    await app.script(
-      `const frame = document.createElement("iframe");
-       frame.src = window.pelorinShell.assetUrl("builtin/" + arguments[0]);
-       Object.assign(frame.style, { position: "fixed", left: "0", top: "0", width: "800px", height: "700px",
-                                    border: "0", zIndex: "2147483647", background: "#808080" });
-       document.body.append(frame);`,
-      demoPath("application/pdf"),
+    await pageSettled(app);
+    await watchRejections(app);
+    const origin = await app.script("return window.pelorinShell.mediaOrigin");
+    const fromSession = (url) => url.startsWith(`${origin}/`) && !url.includes("/builtin/");
+
+    await openFirstCard(app, "boathouse");
+    const picture = await until(
+      () => app.script('const image = document.querySelector("#preview-content .viewer-image"); return image?.complete && image.naturalWidth > 0 ? [image.naturalWidth, image.currentSrc] : null;'),
+      { what: "the picture decoded in the viewer" },
     );
-    // Below the viewer's toolbar: only a rendered page puts white paper and
-    // dark letters there.
-    const pageArea = [40, 80, 700, 560];
+    assert.ok(fromSession(picture[1]), picture[1]);
+    await click(app, '#preview-content [data-action="close-viewer"]');
+
+    // Below the PDF viewer's own toolbar, only a rendered page puts white
+    // paper and dark letters.
+    await openFirstCard(app, "brigade-report");
+    const frame = await app.script(`const box = document.querySelector("#preview-content .viewer-pdf").getBoundingClientRect();
+      return [box.left + 40, box.top + 80, box.width - 80, Math.min(400, box.height - 100)].map(Math.round);`);
     const ink = await until(
       async () => {
-        const found = await screenshotPixels(app, pageArea, PAPER_AND_INK);
+        const found = await screenshotPixels(app, frame, PAPER_AND_INK);
         return found.shares?.white > 0.5 && found.counts?.dark > 200 ? found : null;
       },
-      { timeout: 20000, interval: 500, what: "a rendered PDF page in the frame" },
+      { timeout: 20000, interval: 500, what: "a rendered PDF page in the viewer's frame" },
     );
     keepFigure("media-pdf-frame.txt", JSON.stringify(ink));
+    const fullscreen = () =>
+      app.script(`const button = document.querySelector("[data-pdf-fullscreen]");
+        return [button.textContent, button.getAttribute("aria-pressed"), document.fullscreenElement?.className ?? null,
+          document.activeElement === button, document.querySelector(".viewer-pdf-status").hidden];`);
+    await click(app, "[data-pdf-fullscreen]");
+    await until(async () => (await fullscreen())[0] === "Exit full screen", { what: "the PDF in full screen" });
+    assert.deepEqual(await fullscreen(), ["Exit full screen", "true", "viewer-pdf-shell", true, true]);
+    await click(app, "[data-pdf-fullscreen]");
+    await until(async () => (await fullscreen())[0] === "Full screen", { what: "full screen to end" });
+    assert.deepEqual(await fullscreen(), ["Full screen", "false", null, true, true]);
+    await click(app, '#preview-content [data-action="close-viewer"]');
+
+    const figures = [];
+    for (const [node, target] of [["ottilie-brisk", 30], ["oil-sheen", 39.5]]) {
+      await openFirstCard(app, node);
+      // The sheen's first file is a picture; the right arrow leads to its film.
+      if (node === "oil-sheen") {
+        await app.driver.actions({ async: true }).sendKeys("\uE014").perform();
+        await until(() => app.script('return document.querySelector("#preview-content video") !== null'), { what: "the film" });
+      }
+      const playing = await pressPlay(app);
+      const seek = await seekTo(app, target);
+      assert.ok(seek.value, JSON.stringify(seek));
+      assert.ok(fromSession(seek.value.src), seek.value.src);
+      // A seek lands on the nearest key frame at or before its target.
+      assert.ok(seek.value.position > 0 && seek.value.position <= target + 0.05, JSON.stringify(seek));
+      figures.push(`${node}: played to ${playing.toFixed(2)} s, ${JSON.stringify({ ...seek.value, src: undefined })}`);
+      await click(app, '#preview-content [data-action="close-viewer"]');
+      assert.equal(await app.script("return document.querySelector('#preview-content audio, #preview-content video')"), null);
+    }
+    keepFigure("media-seek.txt", figures.join("\n"));
+    assert.deepEqual(await rejections(app), []);
   });
 });
 
-test("an opened project's files play from its session and stop when another session opens", async (t) => {
+test("an opened project's files come from its session, also through the graph-asset scheme, and stop when another session opens", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     const invoke = async (command, args) => {
       const answer = await settle(app, "window.pelorinShell.invoke(arguments[0], arguments[1])", command, args);
@@ -106,23 +127,29 @@ test("an opened project's files play from its session and stop when another sess
     };
     const references = Object.fromEntries(demo.attachments.map((a) => [a.id, `builtin:${a.path}`]));
     const saved = await invoke("save_project", { graph: demo, references });
-    const urls = async (payload) => {
+    const urls = async (payload, origin = null) => {
       const byPath = {};
       for (const asset of payload.assets) {
-        byPath[asset.path] = await app.script(
-          "return window.pelorinShell.assetUrl(arguments[0] + '/' + encodeURIComponent(arguments[1]))",
-          payload.session,
-          asset.token,
-        );
+        const path = `${payload.session}/${encodeURIComponent(asset.token)}`;
+        byPath[asset.path] = origin ? `${origin}/${path}` : await app.script("return window.pelorinShell.assetUrl(arguments[0])", path);
       }
       return byPath;
     };
     const first = await urls(saved);
-    const video = demoPath("video/");
     const pdf = demoPath("application/pdf");
 
-    const played = await settle(app, PLAY_AND_SEEK, ["video", first[video]]);
-    assert.ok(played.value?.duration > 0 && played.value.position > 0, JSON.stringify(played));
+    // The scheme answers a picture of the session as the media origin does.
+    const image = await settle(
+      app,
+      `new Promise((done, fail) => {
+         const image = new Image();
+         image.onload = () => done([image.naturalWidth, image.naturalHeight]);
+         image.onerror = () => fail(new Error("image failed"));
+         image.src = arguments[0];
+       })`,
+      (await urls(saved, "graph-asset://localhost"))[demoPath("image/jpeg")],
+    );
+    assert.ok(image.value?.[0] > 0 && image.value?.[1] > 0, JSON.stringify(image));
 
     const stored = readFileSync(new URL(pdf, demoFolder));
     const part = await fetch(first[pdf], { headers: { Range: "bytes=0-9" } });

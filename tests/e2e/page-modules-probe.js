@@ -9,8 +9,9 @@ import { parseTranscript } from '../../frontend/transcript/parse.js';
 import { importNodeImage } from '../../frontend/visuals/image-import.js';
 import { nodeVisualSvg } from '../../frontend/visuals/glyph.js';
 import { visualSymbolHtml } from '../../frontend/visuals/symbol.js';
+import { bindMediaGuard } from '../../frontend/viewer/media-guard.js';
 
 window.pelorinProbe = {
   makeDialogMovable, makeSortable, mountTranscriptPlayer, parseTranscript, importNodeImage, nodeVisualSvg, visualSymbolHtml,
-  createGraphViewState, createThreeDView,
+  createGraphViewState, createThreeDView, bindMediaGuard,
 };

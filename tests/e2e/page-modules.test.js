@@ -1,11 +1,12 @@
-// Smoke checks of the page modules that need WebKit itself: the transcript
-// player over real audio, the node image import over a real canvas, and
-// node visuals drawn in the page.
+// Smoke checks of the page modules that need WebKit itself: the
+// presentation media guard and the transcript player over real audio, the
+// node image import over a real canvas, and node visuals drawn in the page.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { withApp } from "./harness.js";
-import { pageSettled } from "./editor-page.js";
+import { until, withApp } from "./harness.js";
+import { pageSettled, pressPlayControl, rejections, watchRejections } from "./editor-page.js";
 import { inPage } from "./page-probe.js";
+import { transcriptFile } from "./transcript-fixture.js";
 
 // Seconds of silence as a WAV file (8 kHz, 16-bit mono), made in the page so
 // that the check needs nothing but WebKit's own media playback.
@@ -19,26 +20,9 @@ const silentWavSource = `function silentWav(seconds) {
   return new Blob([bytes.buffer], { type: "audio/wav" });
 }`;
 
-const transcript = {
-  format: "aurelite.audio-transcript",
-  schemaVersion: 1,
-  timeUnit: "milliseconds",
-  audio: { file: "statement.mp3" },
-  durationMs: 5000,
-  passages: [
-    {
-      speakerName: "<b>Ottilie</b>",
-      text: "Hello there, harbour.",
-      startMs: 0,
-      endMs: 3000,
-      words: [
-        { text: "Hello", startOffset: 0, endOffset: 5, startMs: 0, endMs: 800 },
-        { text: "there", startOffset: 6, endOffset: 11, startMs: 900, endMs: 1500 },
-        { text: "harbour", startOffset: 13, endOffset: 20, startMs: 1600, endMs: 2500 },
-      ],
-    },
-  ],
-};
+const transcript = transcriptFile("statement.mp3", 5000, [
+  { speakerName: "<b>Ottilie</b>", text: "Hello there, harbour.", words: [["Hello", 0, 800], ["there", 900, 1500], ["harbour", 1600, 2500]] },
+]);
 
 async function checkTranscriptPlayer(app) {
   const result = await inPage(
@@ -303,9 +287,45 @@ async function checkThreeDOddGraphs(app) {
   });
 }
 
+// The presentation media guard over audio with sound, started without a
+// click: the engine refuses to play, the guard asks for Play, and a user's
+// press on the control starts playback and takes the line away.
+async function checkMediaGuard(app) {
+  await watchRejections(app);
+  const started = await inPage(
+    app,
+    `async ({ bindMediaGuard }) => {
+      ${silentWavSource}
+      const content = document.createElement("div");
+      content.id = "guard-probe";
+      content.innerHTML = '<div class="viewer-body"><audio controls preload="auto"></audio></div>';
+      Object.assign(content.style, { position: "fixed", left: "40px", top: "40px", width: "800px", zIndex: "2147483647", background: "#fff" });
+      document.body.append(content);
+      const audio = content.querySelector("audio");
+      audio.style.width = "800px";
+      const loaded = new Promise((resolve) => audio.addEventListener("loadedmetadata", resolve, { once: true }));
+      audio.src = URL.createObjectURL(silentWav(30));
+      await loaded;
+      window.guardProbe = { content, audio, dispose: bindMediaGuard(content) };
+      for (let waited = 0; waited < 5000 && !content.querySelector(".viewer-media-status"); waited += 50) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      return { status: content.querySelector(".viewer-media-status")?.textContent ?? null, paused: audio.paused };
+    }`,
+  );
+  assert.deepEqual(started, { value: { status: "Press Play to start playback.", paused: true } });
+  await pressPlayControl(app, "#guard-probe audio");
+  await until(() => app.script('return !window.guardProbe.audio.paused && window.guardProbe.content.querySelector(".viewer-media-status") === null'), {
+    what: "playback started by the click, without the line",
+  });
+  assert.equal(await app.script("window.guardProbe.dispose(); const { audio, content } = window.guardProbe; content.remove(); return audio.paused;"), true);
+  assert.deepEqual(await rejections(app), []);
+}
+
 test("page modules in the real window", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
+    await t.test("the media guard asks for Play when sound may not start, until a click starts it", () => checkMediaGuard(app));
     await t.test("the transcript player seeks real audio from a word and highlights it", () => checkTranscriptPlayer(app));
     await t.test("a picked picture becomes a PNG node image of at most 512 pixels a side", () => checkImageImport(app));
     await t.test("node visuals draw in the page as shapes, icons and images", () => checkNodeVisuals(app));
