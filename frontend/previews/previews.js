@@ -49,14 +49,6 @@ function indexedById(listOf) {
   };
 }
 
-// The camera's matrices for projecting a 3D point, world matrix updated first.
-function cameraMatrices(graph3d) {
-  const camera = graph3d?.camera?.();
-  if (!camera) return null;
-  camera.updateMatrixWorld();
-  return { viewElements: camera.matrixWorldInverse.elements, projectionElements: camera.projectionMatrix.elements };
-}
-
 // view: the view's lookups {selectedItem, nodeType, edgeType, byId,
 // itemDisplayed, hostSize, clearSelection, isViewerOpen}.
 export function createPreviews({ state, elements, attachments, hooks, view, doc = document, win = window }) {
@@ -103,7 +95,7 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
     if (state.viewMode === '3d') {
       const byId = nodes3DById();
       const { width, height } = view.hostSize();
-      return screenPoint3D(ends.map((id) => byId.get(id)), cameraMatrices(state.graph3d), width, height);
+      return screenPoint3D(ends.map((id) => byId.get(id)), state.graph3d?.camera?.(), width, height);
     }
     const byId = simNodesById();
     return screenPoint2D(ends.map((id) => byId.get(id)), state.viewport);

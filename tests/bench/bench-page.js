@@ -14,8 +14,8 @@ const BENCH_MARKUP = `
   <div id="graph-host" class="graph-host">
     <svg id="graph-svg" class="graph-svg"><rect class="graph-background" width="100%" height="100%"></rect><g id="graph-viewport"></g></svg>
     <div id="graph-3d" class="graph-3d" hidden></div><div id="graph-3d-labels" class="graph-3d-labels" hidden></div>
-    <section id="graph-preview" hidden></section>
-    <div class="viewer-layer"><dialog id="preview-dialog"><div id="preview-content"></div></dialog></div>
+    <section id="graph-preview" class="graph-preview" hidden><svg class="preview-connectors"></svg><div class="preview-hub"></div><div class="preview-cards"></div></section>
+    <div class="viewer-layer"><dialog id="preview-dialog" class="preview-dialog"><div id="preview-content" class="preview-content"></div></dialog></div>
     <div id="navigation-controls"></div>
   </div>
   <div id="toast"></div>`;

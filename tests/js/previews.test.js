@@ -206,18 +206,21 @@ test('the selection shows between its ends: in 2D through the viewport, in 3D th
   const camera = new THREE.PerspectiveCamera(50, 800 / 600, 1, 1000);
   camera.position.set(30, -20, 400);
   camera.lookAt(0, 0, 0);
-  camera.updateMatrixWorld();
-  const matrices = { viewElements: camera.matrixWorldInverse.elements, projectionElements: camera.projectionMatrix.elements };
   const a = { x: -40, y: 60, z: 10 };
   const b = { x: 80, y: 20, z: -30 };
+  const point = screenPoint3D([a, b], camera, 800, 600);
   const ndc = new THREE.Vector3(20, 40, -10).project(camera);
-  const point = screenPoint3D([a, b], matrices, 800, 600);
   assert.ok(Math.abs(point.x - ((ndc.x + 1) * 400)) < 1e-9 && Math.abs(point.y - ((1 - ndc.y) * 300)) < 1e-9, JSON.stringify(point));
-  // Behind the camera, beyond its far plane, or not a finite point: none.
-  assert.equal(screenPoint3D([{ x: 0, y: 0, z: 900 }, { x: 0, y: 0, z: 900 }], matrices, 800, 600), null);
-  assert.equal(screenPoint3D([{ x: 0, y: 0, z: -5000 }, { x: 0, y: 0, z: -5000 }], matrices, 800, 600), null);
-  assert.equal(screenPoint3D([{ x: Number.NaN, y: 0, z: 0 }, a], matrices, 800, 600), null);
-  assert.equal(screenPoint3D([a, b], null, 800, 600), null);
+  // The camera's world matrix is brought up to date before projecting.
+  camera.position.set(0, 0, 300);
+  camera.lookAt(0, 0, 0);
+  const moved = screenPoint3D([{ x: 0, y: 0, z: 0 }, { x: 0, y: 0, z: 0 }], camera, 800, 600);
+  assert.ok(Math.abs(moved.x - 400) < 1e-9 && Math.abs(moved.y - 300) < 1e-9, JSON.stringify(moved));
+  // Behind the camera, beyond its far plane, not a finite point, or no camera: none.
+  assert.equal(screenPoint3D([{ x: 0, y: 0, z: 900 }, { x: 0, y: 0, z: 900 }], camera, 800, 600), null);
+  assert.equal(screenPoint3D([{ x: 0, y: 0, z: -5000 }, { x: 0, y: 0, z: -5000 }], camera, 800, 600), null);
+  assert.equal(screenPoint3D([{ x: Number.NaN, y: 0, z: 0 }, a], camera, 800, 600), null);
+  assert.equal(screenPoint3D([a, b], undefined, 800, 600), null);
 
   assert.equal(pointInHost({ x: 0, y: 600 }, 800, 600), true);
   assert.equal(pointInHost({ x: 801, y: 10 }, 800, 600), false);
