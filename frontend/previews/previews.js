@@ -198,8 +198,9 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
     connectorPaths.dot.setAttribute('cy', point.y);
   }
 
+  // Called on every frame while nothing is shown: writes nothing then.
   function hide() {
-    section.hidden = true;
+    if (!section.hidden) section.hidden = true;
     pager.reset();
   }
 
