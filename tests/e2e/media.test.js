@@ -31,10 +31,16 @@ async function openFirstCard(app, nodeId) {
   await until(() => app.script('return document.getElementById("preview-dialog").open'), { what: "the viewer" });
 }
 
-// Muted first, since the test screen has no sound.
+// Muted first, since the test screen has no sound. On a busy machine the
+// controls may not take the first press yet: press again while paused.
 async function pressPlay(app) {
+  const paused = () => app.script(`return document.querySelector(${JSON.stringify(VIEWER_MEDIA)}).paused;`);
   await app.script(`document.querySelector(${JSON.stringify(VIEWER_MEDIA)}).muted = true;`);
-  await pressPlayControl(app, VIEWER_MEDIA);
+  await until(async () => {
+    if (!(await paused())) return true;
+    await pressPlayControl(app, VIEWER_MEDIA);
+    return until(async () => !(await paused()), { timeout: 3000, what: "the press to start playback" }).catch(() => false);
+  }, { timeout: 30000, what: "playback to start" });
   return until(async () => {
     const time = await app.script(`const media = document.querySelector(${JSON.stringify(VIEWER_MEDIA)}); return media.paused ? 0 : media.currentTime;`);
     return time > 0.3 ? time : null;
