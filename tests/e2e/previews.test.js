@@ -1,8 +1,8 @@
 // The previews of the selected item and the attachment viewer in the real
 // window: the hub, the card and the pager tiles where the layout puts them,
-// a video's still, paging, the viewer's keys; on a seeded project, the
-// pager's dwell, a transcript in the viewer, hostile text and files whose
-// session has ended.
+// a video's still, paging, the viewer's keys, the stem following a node in
+// 3D; on a seeded project, the pager's dwell, a transcript in the viewer,
+// hostile text, and files the engine cannot decode.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
@@ -63,9 +63,12 @@ function assertLaidOut(shown, count, page, hasNotes) {
 // A pixel unlike the card's light background and its white file icon.
 const FAR_FROM_CARD_BACKGROUND = "(r, g, b) => ([r, g, b].some((value, at) => Math.abs(value - [0xee, 0xf6, 0xfb][at]) > 40) ? 'far' : null)";
 
+// The 3D labels' bottom edge sits this far above their node's point.
+const LABEL_LIFT = 20;
+
 const pressKey = (app, key) => app.driver.actions({ async: true }).sendKeys(key).perform();
 
-test("the demonstration case: hub, card and tiles where the layout puts them, a video still, paging, the viewer's keys", async (t) => {
+test("the demonstration case: hub, card and tiles where the layout puts them, a video still, paging, the viewer's keys, the dot following a node in 3D", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
@@ -135,6 +138,28 @@ test("the demonstration case: hub, card and tiles where the layout puts them, a 
       return !found.hidden && found.title === bare.label ? found : null;
     }, { what: "the previews of a node without files" });
     assert.deepEqual([shown.eyebrow, shown.position, shown.cards.length], ["NODE · 0 FILES", "No files attached", 0]);
+
+    // In 3D the stem's dot stays on the selected node, where its label
+    // points, while the view orbits.
+    await click(app, '.view-switch [data-action="view-3d"]');
+    await selectInSidebar(app, sheen.id);
+    const dotAndNode = async () => {
+      const found = await app.script(`const dot = document.querySelector("#graph-preview .preview-dot");
+        const label = document.querySelector(".graph-3d-label.selected");
+        if (!dot || !label || label.hidden || document.getElementById("graph-preview").hidden) return null;
+        return { dot: [Number(dot.getAttribute("cx")), Number(dot.getAttribute("cy"))], node: [parseFloat(label.style.left), parseFloat(label.style.top) + ${LABEL_LIFT}] };`);
+      return found && found.dot.every((value, axis) => Math.abs(value - found.node[axis]) < 1) ? found : null;
+    };
+    const before = await until(dotAndNode, { timeout: 30000, what: "the dot on the selected node in 3D" });
+    const host = await app.script('const box = document.getElementById("graph-host").getBoundingClientRect(); return { x: box.right - 60, y: box.top + box.height / 2 };');
+    let orbit = app.driver.actions({ async: true }).move({ x: Math.round(host.x), y: Math.round(host.y) }).press();
+    for (let step = 1; step <= 6; step += 1) orbit = orbit.move({ x: Math.round(host.x - 40 * step), y: Math.round(host.y + 10 * step) });
+    await orbit.release().perform();
+    const after = await until(async () => {
+      const found = await dotAndNode();
+      return found && Math.hypot(found.dot[0] - before.dot[0], found.dot[1] - before.dot[1]) > 10 ? found : null;
+    }, { timeout: 30000, what: "the dot to follow the orbiting node" });
+    t.diagnostic(`dot before ${before.dot}, after orbiting ${after.dot}`);
 
     assert.deepEqual(await rejections(app), []);
   });
