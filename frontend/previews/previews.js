@@ -1,39 +1,20 @@
 import { isColor } from '../model/constants.js';
 import { effectiveAppearance } from '../model/graph.js';
-import { failedCaption, cardLabel, cardRole } from './card-texts.js';
-import { fileIconHtml, previewCardHtml } from './card-markup.js';
-import { cardConnectorPath, stemPath } from './connectors.js';
-import { notesWithDetails, previewEntries, previewSymbol, transcriptOf } from './entries.js';
+import { createCardRow, placeBox } from './card-row.js';
+import { createConnectorPaths } from './connector-paths.js';
+import { notesWithDetails, previewEntries, previewSymbol } from './entries.js';
 import { hubHtml, hubTypeLine } from './hub-markup.js';
-import {
-  COMPACT_CARD_HEIGHT, COMPACT_HUB_HEIGHT, previewLayout, previewPageKey, wantedCards,
-} from './layout.js';
+import { COMPACT_HUB_HEIGHT, previewLayout, previewPageKey } from './layout.js';
 import { createPreviewPager } from './pager.js';
 import { pointInHost, screenPoint2D, screenPoint3D, selectionEnds } from './screen-point.js';
 import { createVideoStillCache } from './still-cache.js';
-import { drawVideoStill, loadVideoStill } from './video-still.js';
-import { svgElement } from '../dom/svg.js';
+import { loadVideoStill } from './video-still.js';
 
 // The previews of the selected item over the graph: the hub with its title
 // and notes, one card with pager tiles beside it, and the curved connectors
 // between the selection, the hub and the card. They are rebuilt only when
 // the page key changes and only placed again on every viewport change,
 // simulation tick and 3D frame, so a pan costs a few attribute writes.
-const DOT_RADIUS = 4;
-
-function fromHtml(doc, html) {
-  const template = doc.createElement('template');
-  template.innerHTML = html;
-  return template.content.firstElementChild;
-}
-
-function placeBox(element, rect) {
-  const { style } = element;
-  style.left = `${rect.x}px`;
-  style.top = `${rect.y}px`;
-  style.width = `${rect.width}px`;
-  style.height = `${rect.height}px`;
-}
 
 // A list's items by id, made again only when the list itself is replaced.
 function indexedById(listOf) {
@@ -55,12 +36,12 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
   const section = elements.preview;
   const hub = section.querySelector('.preview-hub');
   const cards = section.querySelector('.preview-cards');
-  const connectors = section.querySelector('.preview-connectors');
   const listeners = new AbortController();
   const stills = createVideoStillCache({ load: (url, settle) => loadVideoStill(url, settle, doc) });
+  const row = createCardRow({ container: cards, attachments, graph: () => state.graph, stills, doc });
+  const connectors = createConnectorPaths(section.querySelector('.preview-connectors'));
   const simNodesById = indexedById(() => state.simNodes);
   const nodes3DById = indexedById(() => state.graph3dNodes);
-  let connectorPaths = null;
   let placement = null;
 
   const pager = createPreviewPager({
@@ -80,13 +61,6 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
     const item = view.selectedItem();
     if (!item) return '';
     return state.selection.kind === 'node' ? item.label : (view.edgeType(item)?.label ?? '');
-  }
-
-  function previewCard(entry, index, role) {
-    return previewCardHtml(entry, index, role, {
-      url: attachments.url(entry),
-      hasTranscript: transcriptOf(state.graph, entry) !== null,
-    });
   }
 
   function selectedScreenPoint() {
@@ -131,71 +105,11 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
     });
   }
 
-  function fillConnectors(layout) {
-    const path = (className) => svgElement('path', { class: className });
-    connectorPaths = {
-      stem: path('preview-stem'),
-      cards: layout.cards.map(() => path('preview-link')),
-      dot: svgElement('circle', { class: 'preview-dot', r: DOT_RADIUS }),
-    };
-    connectors.replaceChildren(connectorPaths.stem, ...connectorPaths.cards, connectorPaths.dot);
-  }
-
-  function applyRole(element, entry, role) {
-    const { action, step } = cardRole(role);
-    element.classList.toggle('preview-card', role === 0);
-    element.classList.toggle('preview-pager', role !== 0);
-    element.querySelector('.preview-face').classList.toggle('preview-pager-face', role !== 0);
-    element.dataset.action = action;
-    if (step === null) delete element.dataset.step;
-    else element.dataset.step = step;
-    const label = cardLabel(entry, role);
-    element.setAttribute('aria-label', label);
-    element.title = label;
-    if (element.dataset.previewFailed) element.querySelector('.preview-meta').textContent = failedCaption(role);
-  }
-
-  function newCard(entry, index, role) {
-    const element = fromHtml(doc, previewCard(entry, index, role));
-    const url = attachments.url(entry);
-    if (entry.kind === 'video' && url) drawVideoStill(element, stills.get(url));
-    return element;
-  }
-
-  // Reuses the element of every index still wanted, so that a page turn can
-  // slide it from where it was.
-  function syncPreviewCards(entries, layout) {
-    const existing = new Map([...cards.children].map((element) => [element.dataset.index, element]));
-    wantedCards(layout).forEach(({ index, role }, position) => {
-      let element = existing.get(String(index));
-      if (element) existing.delete(String(index));
-      else element = newCard(entries[index], index, role);
-      applyRole(element, entries[index], role);
-      const present = cards.children[position];
-      if (present !== element) cards.insertBefore(element, present ?? null);
-    });
-    for (const element of existing.values()) element.remove();
-  }
-
   function placeRow(layout, notes) {
     placeBox(hub, layout.header);
     hub.classList.toggle('preview-hub-compact', notes !== '' && layout.header.height < COMPACT_HUB_HEIGHT);
-    const byIndex = new Map([...cards.children].map((element) => [element.dataset.index, element]));
-    for (const { index, rect } of wantedCards(layout)) {
-      const element = byIndex.get(String(index));
-      if (!element) continue;
-      placeBox(element, rect);
-      element.classList.toggle('preview-compact', rect.height < COMPACT_CARD_HEIGHT);
-    }
-    layout.cards.forEach((rect, offset) => {
-      connectorPaths.cards[offset]?.setAttribute('d', cardConnectorPath(layout.header, rect));
-    });
-  }
-
-  function placeStem(point, header) {
-    connectorPaths.stem.setAttribute('d', stemPath(point, header));
-    connectorPaths.dot.setAttribute('cx', point.x);
-    connectorPaths.dot.setAttribute('cy', point.y);
+    row.place(layout);
+    connectors.placeCards(layout);
   }
 
   // Called on every frame while nothing is shown: writes nothing then.
@@ -224,8 +138,8 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
     if (key !== state.previewPageKey) {
       state.previewPageKey = key;
       fillHub(item, entries, notes, layout);
-      syncPreviewCards(entries, layout);
-      fillConnectors(layout);
+      row.sync(entries, layout);
+      connectors.fill(layout);
       placement = null;
     }
     // Only the stem and the dot follow the selection; the row moves with
@@ -235,21 +149,20 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
       placement = placementKey;
       placeRow(layout, notes);
     }
-    placeStem(point, layout.header);
+    connectors.placeStem(point, layout.header);
     if (section.hidden) section.hidden = false;
     pager.sync();
   }
 
   function renderPreview() {
     pager.reset();
-    cards.replaceChildren();
+    row.clear();
     state.previewPageKey = null;
     placement = null;
     if (!state.selection) {
       section.hidden = true;
       hub.replaceChildren();
-      connectors.replaceChildren();
-      connectorPaths = null;
+      connectors.clear();
       return;
     }
     positionPreview();
@@ -267,22 +180,6 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
     return true;
   }
 
-  function focusCard(index) {
-    cards.querySelector(`:scope > .preview-card[data-index="${Number(index)}"]`)?.focus({ preventScroll: true });
-  }
-
-  // An image that fails inside the previews leaves the file icon and says so.
-  function onImageError(event) {
-    const image = event.target;
-    if (image?.localName !== 'img') return;
-    const card = image.closest('[data-index]');
-    if (!card) return;
-    card.dataset.previewFailed = 'true';
-    card.querySelector('.preview-visual').innerHTML = fileIconHtml('image');
-    card.querySelector('.preview-meta').textContent = failedCaption(card.classList.contains('preview-card') ? 0 : 1);
-  }
-
-  cards.addEventListener('error', onImageError, { capture: true, signal: listeners.signal });
   doc.addEventListener('visibilitychange', () => {
     if (doc.hidden) stills.clear();
   }, { signal: listeners.signal });
@@ -293,7 +190,7 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
       previewEntries: selectedEntries,
       previewTitle,
       previewSymbol,
-      previewCard,
+      previewCard: row.previewCard,
       renderPreview,
       selectedScreenPoint,
       positionPreview,
@@ -303,10 +200,11 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
       'preview-page': (element) => pager.move(Number(element?.dataset?.step ?? 0), true),
     },
     resetPager: () => pager.reset(),
-    focusCard,
+    focusCard: row.focusCard,
     clearStills: () => stills.clear(),
     destroy() {
       listeners.abort();
+      row.destroy();
       pager.destroy();
       stills.clear();
     },
