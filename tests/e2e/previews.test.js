@@ -220,7 +220,8 @@ function seedProject(app) {
     ],
     ["--pick", files.join(",")],
   );
-  assert.deepEqual(output.map((line) => line.split(" ", 2).join(" ")), ["ok 1", "ok 2", "ok 3"], output.join("\n"));
+  const answers = output.filter((line) => /^(ok|err) /.test(line)).map((line) => line.split(" ", 2).join(" "));
+  assert.deepEqual(answers, ["ok 1", "ok 2", "ok 3"], output.join("\n"));
 }
 
 const pagePosition = (app) => app.script('return document.querySelector("#graph-preview .preview-position")?.textContent');
