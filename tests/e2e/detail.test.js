@@ -1,15 +1,15 @@
 // The detail dialog in the real window, with the scripted file picker:
-// attached files saved under safe paths, reordered by keys, copied under
-// their display names and removed; an audio file with its transcript; a
-// link deleted after the question.
+// attached files saved under safe paths, reordered by keys, opened in the
+// viewer, copied under their display names and removed; an audio file with
+// its transcript and player; a link and a node deleted after the question.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key, until as webdriver } from "selenium-webdriver";
-import { sleep, until, withApp } from "./harness.js";
+import { until, withApp } from "./harness.js";
 import {
-  choose, click, dialogOpen, drawnCounts, pageSettled, readProjectRecord, savedRecord, toast, typeInto,
+  allSaved, choose, click, dialogOpen, drawnCounts, nothingSaved, pageSettled, savedRecord, toast, typeInto,
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -90,6 +90,14 @@ test("files attach under safe paths, reorder by keys, save under their names and
     assert.deepEqual(app.askedDialogs().at(-1), { kind: "save-file", title: "Save file", suggestedName: "café résumé.pdf" });
     assert.equal(await app.script("return location.href"), "app://localhost/index.html");
 
+    // "Open ↗" shows the file in the attachment viewer, over the dialog.
+    await click(app, `#detail-support [data-action="open-attachment"][data-id="${pdfAttachment.id}"]`);
+    await until(() => dialogOpen(app, "preview-dialog"), { what: "the attachment viewer" });
+    assert.equal(await app.script('return document.querySelector("#preview-content h2").textContent'), "café résumé.pdf");
+    await click(app, '#preview-content [data-action="close-viewer"]');
+    await until(async () => !(await dialogOpen(app, "preview-dialog")), { what: "the viewer to close" });
+    assert.equal(await dialogOpen(app, "detail-dialog"), true);
+
     await click(app, `#detail-support [data-action="toggle-attachment"][data-id="${notesAttachment.id}"]`);
     await click(app, `#detail-support [data-action="remove-attachment"][data-id="${notesAttachment.id}"]`);
     const removed = await savedRecord(app, (record) => nodeOf(record, "Harbour <crane>").attachmentIds.length === 1, "the removal saved");
@@ -101,15 +109,17 @@ test("files attach under safe paths, reorder by keys, save under their names and
     writeFileSync(join(app.folder, "statement.wav"), wav);
     writeFileSync(join(app.folder, "other.wav"), wav);
     writeFileSync(join(app.folder, "transcript.json"), transcript({ file: "statement.wav", bytes: wav.length }));
+    await allSaved(app);
     app.answerDialog([join(app.folder, "transcript.json"), join(app.folder, "other.wav")]);
     await click(app, '#detail-support [data-action="add-audio-transcript"]');
     await until(async () => (await toast(app)).text.startsWith("Could not attach transcript:"), { what: "the refusal" });
     assert.deepEqual(await toast(app), {
       text: "Could not attach transcript: This transcript belongs with statement.wav. Select that audio file.", error: true, visible: true,
     });
-    await sleep(5000);
-    assert.equal((await toast(app)).visible, true, "the refusal stays longer than a notice");
-    assert.equal(readProjectRecord(app, "current.json").revision, removed.revision);
+    const shown = Date.now();
+    await nothingSaved(app, removed.revision);
+    await until(async () => !(await toast(app)).visible, { timeout: 12000, what: "the refusal to go" });
+    assert.ok(Date.now() - shown > 6000, "the refusal stays longer than a notice");
 
     app.answerDialog([join(app.folder, "transcript.json"), join(app.folder, "statement.wav")]);
     await click(app, '#detail-support [data-action="add-audio-transcript"]');
@@ -120,13 +130,37 @@ test("files attach under safe paths, reorder by keys, save under their names and
     const stored = withAudio.graph.attachments.find((attachment) => attachment.id === audio.transcriptId);
     assert.deepEqual([stored.name, stored.mime], ["transcript.json", "application/json"]);
     assert.deepEqual(await cards(app), ["café résumé.pdf", "Harbour statement"]);
+    // The audio card plays the file and follows its transcript.
     await click(app, `#detail-support [data-action="toggle-attachment"][data-id="${audio.id}"]`);
-    assert.equal(await app.script(`return [...document.querySelectorAll('#detail-support [data-sort-row="${audio.id}"] button')]
-      .some((button) => button.textContent === "Replace transcript")`), true);
+    const card = `#detail-support [data-sort-row="${audio.id}"]`;
+    await click(app, `${card} .audio-transcript summary`);
+    const player = await until(() => app.script(`const card = document.querySelector(arguments[0]);
+      const words = [...card.querySelectorAll(".transcript-word")].map((word) => word.textContent);
+      return words.length > 0 && { audio: card.querySelector(".audio-player audio")?.src.startsWith(window.pelorinShell.mediaOrigin), words,
+        replace: [...card.querySelectorAll("button")].some((button) => button.textContent === "Replace transcript") };`, card),
+    { what: "the audio card's player with its transcript" });
+    assert.deepEqual(player, { audio: true, words: ["All"], replace: true });
   });
 });
 
-test("a link is deleted only after the question is agreed to", async (t) => {
+// Presses the detail dialog's delete button twice: the declined question
+// leaves the dialog open and writes nothing after `revision`; the agreed one
+// deletes.
+async function deleteAfterQuestion(app, action, text, revision) {
+  const answer = async (agree) => {
+    await click(app, `#detail-support [data-action="${action}"]`);
+    const question = await app.driver.wait(webdriver.alertIsPresent(), 5000);
+    assert.equal(await question.getText(), text);
+    await (agree ? question.accept() : question.dismiss());
+  };
+  await allSaved(app);
+  await answer(false);
+  await nothingSaved(app, revision);
+  assert.equal(await dialogOpen(app, "detail-dialog"), true);
+  await answer(true);
+}
+
+test("a link, then a node with its three links, is deleted only after the question is agreed to", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
@@ -136,20 +170,30 @@ test("a link is deleted only after the question is agreed to", async (t) => {
     const linked = await savedRecord(app, (record) => record.graph.edges.length === demo.edges.length + 1, "the link saved");
     await until(() => dialogOpen(app, "detail-dialog"), { what: "the link's detail dialog" });
 
-    const answerQuestion = async (agree) => {
-      await click(app, '#detail-support [data-action="delete-edge"]');
-      const question = await app.driver.wait(webdriver.alertIsPresent(), 5000);
-      assert.equal(await question.getText(), "Delete this relationship?");
-      await (agree ? question.accept() : question.dismiss());
-    };
-    await answerQuestion(false);
-    await sleep(1000);
-    assert.equal(readProjectRecord(app, "current.json").revision, linked.revision);
-    assert.equal(await dialogOpen(app, "detail-dialog"), true);
-    await answerQuestion(true);
+    await deleteAfterQuestion(app, "delete-edge", "Delete this relationship?", linked.revision);
     const deleted = await savedRecord(app, (record) => record.graph.edges.length === demo.edges.length, "the deletion saved");
     assert.deepEqual(deleted.graph.edges.map((edge) => edge.id), demo.edges.map((edge) => edge.id));
     assert.equal(await dialogOpen(app, "detail-dialog"), false);
     await until(async () => (await drawnCounts(app)).edges === demo.edges.length, { what: "the link gone from the drawing" });
+
+    // A node with three links, opened from its preview.
+    const node = demo.nodes.find((candidate) => candidate.id === "oil-sheen");
+    const links = demo.edges.filter((edge) => edge.sourceId === node.id || edge.targetId === node.id);
+    assert.equal(links.length, 3);
+    await click(app, `#entity-list [data-select-node="${node.id}"]`);
+    await click(app, '.preview-hub [data-action="open-details"]');
+    await until(() => dialogOpen(app, "detail-dialog"), { what: "the node's detail dialog" });
+    await deleteAfterQuestion(app, "delete-node", `Delete ${node.label} and its 3 links?`, deleted.revision);
+    const gone = await savedRecord(app, (record) => !record.graph.nodes.some((candidate) => candidate.id === node.id), "the node's deletion saved");
+    const removedIds = new Set([node.id, ...links.map((link) => link.id)]);
+    assert.deepEqual(gone.graph.edges.map((edge) => edge.id), demo.edges.filter((edge) => !removedIds.has(edge.id)).map((edge) => edge.id));
+    assert.equal(gone.graph.layout.positions2d.some((point) => point.id === node.id), false);
+    for (const id of node.attachmentIds) {
+      assert.equal(gone.graph.attachments.some((attachment) => attachment.id === id), false, id);
+      assert.equal(Object.hasOwn(gone.files, id), false, id);
+    }
+    const stepTargets = gone.graph.navigation.steps.map((step) => step.id);
+    assert.equal(stepTargets.some((id) => removedIds.has(id)), false);
+    assert.ok(gone.graph.navigation.steps.length < demo.navigation.steps.length);
   });
 });

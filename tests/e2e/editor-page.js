@@ -4,7 +4,8 @@ import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, existsSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
-import { until } from "./harness.js";
+import { AUTOSAVE_DELAY_MS } from "../../frontend/autosave/autosave.js";
+import { sleep, until } from "./harness.js";
 
 // The start-up restore has answered and the page is live again.
 export function pageSettled(app) {
@@ -157,6 +158,23 @@ export function savedRecord(app, condition, what) {
     const record = readProjectRecord(app, "current.json");
     return record && condition(record) ? record : null;
   }, { timeout: 10000, what });
+}
+
+const saveState = (app) => app.script('return document.getElementById("local-save-status").dataset.state');
+
+// The autosave has written every change.
+export const allSaved = (app) => until(async () => (await saveState(app)) === "saved", { what: "every change saved" });
+
+// A bounded check that the last action changed nothing: for twice the
+// autosave's delay the page has nothing waiting to be saved and the
+// library's record stays at `revision`; it fails at the first change.
+export async function nothingSaved(app, revision) {
+  const deadline = Date.now() + 2 * AUTOSAVE_DELAY_MS;
+  do {
+    assert.equal(await saveState(app), "saved", "nothing waits to be saved");
+    assert.equal(readProjectRecord(app, "current.json").revision, revision, "no new revision");
+    await sleep(100);
+  } while (Date.now() < deadline);
 }
 
 // The 3D view's labels as shown.
