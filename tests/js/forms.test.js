@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { applyEdgeForm, edgeFormEnds, edgeTypeOptionLabel, endLabels, readEdgeForm } from '../../frontend/forms/edge-form-model.js';
+import { openEdgeForm } from '../../frontend/forms/edge-form.js';
+import { TWO_NODES_NEEDED, applyEdgeForm, edgeFormEnds, edgeTypeOptionLabel, endLabels, readEdgeForm } from '../../frontend/forms/edge-form-model.js';
 import { checkboxField, inputField, selectField, textareaField } from '../../frontend/forms/fields.js';
 import { applyGraphDetails } from '../../frontend/forms/graph-form-model.js';
 import { gridWindow } from '../../frontend/forms/icon-grid-window.js';
@@ -137,6 +138,22 @@ test('the link form starts at the link, the start node or the first node, and na
   assert.deepEqual(endLabels({ directed: false }), ['First node', 'Second node']);
   assert.deepEqual(endLabels({ directed: true }), ['From node', 'To node']);
   assert.deepEqual(endLabels(undefined), ['From node', 'To node']);
+});
+
+test('a graph of fewer than two nodes gets the error notice and no link form', () => {
+  for (const count of [0, 1]) {
+    const graph = validGraph();
+    graph.nodes = graph.nodes.slice(0, count);
+    const calls = [];
+    const editor = {
+      view: { state: { graph } },
+      notify: (...notice) => calls.push(notice),
+      forms: { openFormDialog: () => calls.push('form') },
+    };
+    assert.equal(openEdgeForm(editor), null);
+    assert.deepEqual(calls, [[TWO_NODES_NEEDED, true]], `${count} node(s)`);
+  }
+  assert.equal(TWO_NODES_NEEDED, 'Add at least two nodes before creating a link.');
 });
 
 test('graph details need a title', () => {
