@@ -7,8 +7,8 @@ import { applyGraphDetails } from '../../frontend/forms/graph-form-model.js';
 import { gridWindow } from '../../frontend/forms/icon-grid-window.js';
 import { iconCountText } from '../../frontend/forms/icon-picker.js';
 import { NODE_SIZE_MESSAGE, applyNodeForm, nodeNotesText, readNodeForm } from '../../frontend/forms/node-form-model.js';
-import { typesAdminHtml } from '../../frontend/forms/types-admin.js';
-import { applyTypeForm, canRemoveType, readTypeForm, removeType } from '../../frontend/forms/types-model.js';
+import { deleteType, typesAdminHtml } from '../../frontend/forms/types-admin.js';
+import { applyTypeForm, canRemoveType, readTypeForm, removeType, typesOf } from '../../frontend/forms/types-model.js';
 import { CHOOSE_ICON, CHOOSE_IMAGE, WAIT_FOR_IMAGE, createVisualChoice } from '../../frontend/forms/visual-choice.js';
 import { validateGraph } from '../../frontend/model/validate.js';
 import { validGraph } from './graph-fixture.js';
@@ -209,6 +209,38 @@ test('a type in use or the last of its kind stays; another goes', () => {
   assert.equal(canRemoveType(graph, 'edge', 'saw'), false, 'the last link type');
   const html = typesAdminHtml(graph);
   assert.equal((html.match(/disabled title="In use or last type"/g) ?? []).length, 3);
+});
+
+test('removing a type resets a sidebar filter set to it, shows the list again and redraws; a refused removal does nothing', () => {
+  const cases = [
+    { kind: 'node', id: 'place', filters: { typeFilter: 'place', linkTypeFilter: 'saw' }, after: { typeFilter: 'all', linkTypeFilter: 'saw' } },
+    { kind: 'node', id: 'place', filters: { typeFilter: 'person', linkTypeFilter: 'all' }, after: { typeFilter: 'person', linkTypeFilter: 'all' } },
+    { kind: 'edge', id: 'heard', filters: { typeFilter: 'place', linkTypeFilter: 'heard' }, after: { typeFilter: 'place', linkTypeFilter: 'all' } },
+    { kind: 'node', id: 'person', filters: { typeFilter: 'person', linkTypeFilter: 'all' }, after: { typeFilter: 'person', linkTypeFilter: 'all' }, refused: true },
+  ];
+  for (const { kind, id, filters, after, refused = false } of cases) {
+    const graph = validGraph();
+    graph.nodeTypes.push({ id: 'place', label: 'Place', color: '#7dc3ba', shape: 'circle' });
+    graph.edgeTypes.push({ id: 'heard', label: 'Heard', color: '#7dc3ba', directed: false });
+    const before = copy(graph);
+    const calls = [];
+    const state = { graph, ...filters };
+    const editor = {
+      view: { state },
+      forms: { openEditorContent: ({ title }) => calls.push(title) },
+      markChanged: () => calls.push('markChanged'),
+      renderAll: (full = true) => calls.push(`renderAll ${full}`),
+    };
+    deleteType(editor, kind, id);
+    const what = `${kind} ${id}`;
+    assert.deepEqual({ typeFilter: state.typeFilter, linkTypeFilter: state.linkTypeFilter }, after, what);
+    if (refused) {
+      assert.deepEqual([graph, calls], [before, []], what);
+      continue;
+    }
+    assert.equal(typesOf(graph, kind).some((type) => type.id === id), false, what);
+    assert.deepEqual(calls, ['markChanged', 'Graph types', 'renderAll true'], what);
+  }
 });
 
 test('the visual editor refuses an unfinished choice and keeps only the newest image import', () => {
