@@ -1,8 +1,8 @@
 // Benchmark of automatic layout (run by hand, not a timed test): 2,000
 // nodes and 4,000 links; circle and hierarchy, each with crossing
 // reduction, against 1 s; force against the bare 260 ticks of the 2D force
-// model on the same seeds (target 1.2 times). Five rounds each, median and
-// spread.
+// model on the same seeds (target 1.2 times). Five rounds each, the runs
+// compared taking turns; median and spread.
 //
 //   node tests/bench/layout_bench.mjs
 import { loadavg } from 'node:os';
@@ -35,15 +35,23 @@ function generatedGraph() {
   return { nodeTypes, edgeTypes, nodes, edges };
 }
 
-function timed(run) {
-  const times = [];
-  for (let round = 0; round < ROUNDS; round += 1) {
-    const start = performance.now();
-    run();
-    times.push(performance.now() - start);
-  }
-  times.sort((a, b) => a - b);
-  return { median: times[Math.floor(ROUNDS / 2)], low: times[0], high: times.at(-1) };
+function elapsed(run) {
+  const start = performance.now();
+  run();
+  return performance.now() - start;
+}
+
+function spread(times) {
+  const sorted = [...times].sort((a, b) => a - b);
+  return { median: sorted[Math.floor(sorted.length / 2)], low: sorted[0], high: sorted.at(-1) };
+}
+
+// The runs take turns round by round, so that a change in the shared
+// machine's load falls on each of them alike.
+function timedInTurns(...runs) {
+  const times = runs.map(() => []);
+  for (let round = 0; round < ROUNDS; round += 1) runs.forEach((run, at) => times[at].push(elapsed(run)));
+  return times.map(spread);
 }
 
 const graph = generatedGraph();
@@ -61,12 +69,10 @@ const verdict = (ok) => (ok ? 'within' : 'OVER');
 console.log(`load before: ${loadavg().map((value) => value.toFixed(2)).join(' ')}`);
 console.log(`${NODE_COUNT} nodes, ${LINK_COUNT} links, base spacing ${s}`);
 for (const algorithm of ['circle', 'hierarchy']) {
-  const reduced = timed(() => autoLayout(graph, { algorithm, reduceCrossings: true }));
-  const plain = timed(() => autoLayout(graph, { algorithm }));
+  const [reduced, plain] = timedInTurns(() => autoLayout(graph, { algorithm, reduceCrossings: true }), () => autoLayout(graph, { algorithm }));
   console.log(`${algorithm} with crossing reduction: ${figure(reduced)} (target ${REDUCED_TARGET_MS} ms, ${verdict(reduced.median <= REDUCED_TARGET_MS)}); without: ${figure(plain)}`);
 }
-const bare = timed(bareTicks);
-const force = timed(() => autoLayout(graph, { algorithm: 'force' }));
+const [bare, force] = timedInTurns(bareTicks, () => autoLayout(graph, { algorithm: 'force' }));
 const ratio = force.median / bare.median;
 console.log(`force: ${figure(force)}; bare 260 ticks: ${figure(bare)}; ratio ${ratio.toFixed(2)} (target ${FORCE_TARGET_RATIO}, ${verdict(ratio <= FORCE_TARGET_RATIO)})`);
 console.log(`load after: ${loadavg().map((value) => value.toFixed(2)).join(' ')}`);
