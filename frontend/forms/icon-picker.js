@@ -62,8 +62,15 @@ export function openIconPicker({ current = null, color = 'currentColor', onPick,
       dialog.close();
     }
   });
-  // Keys typed in the picker are its own, never the page's shortcuts.
-  dialog.addEventListener('keydown', (event) => event.stopPropagation());
+  // Keys typed in the picker are its own, never the page's shortcuts. The
+  // web view's search field keeps Escape for itself, so the picker closes
+  // on it here rather than through the dialog's own cancel.
+  dialog.addEventListener('keydown', (event) => {
+    event.stopPropagation();
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    dialog.close();
+  });
   search.addEventListener('input', showMatches);
   grid.addEventListener('scroll', () => {
     if (!frame) frame = requestAnimationFrame(drawInView);

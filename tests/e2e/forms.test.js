@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { crc32, deflateSync } from "node:zlib";
 import { searchIcons } from "../../frontend/icons/catalog.js";
 import { autoLayout } from "../../frontend/layout/auto-layout.js";
+import { Key } from "selenium-webdriver";
 import { until, withApp, withAppAgain } from "./harness.js";
 import {
   choose, click, dialogOpen, drawnCounts, labelsAtRest, near, pageSettled, readProjectRecord, savedRecord, typeInto,
@@ -48,6 +49,14 @@ test("a node type with a searched icon, a node of it with an image, a link and a
     await click(app, '#editor-dialog [data-action="add-type"][data-kind="node"]');
     await typeInto(app, '#editor-form input[name="label"]', "Vehicle");
     await click(app, '#editor-form input[name="visual-kind"][value="icon"]');
+    // Escape closes only the picker, without a pick, and the focus goes back to its button.
+    const before = await formState(app);
+    await click(app, "#editor-form [data-visual-icon]");
+    await typeInto(app, ".icon-picker [data-picker-search]", Key.ESCAPE);
+    await until(() => app.script('return document.querySelector(".icon-picker") === null'), { what: "the picker to close" });
+    assert.equal(await app.script('return document.activeElement === document.querySelector("#editor-form [data-visual-icon]")'), true);
+    assert.deepEqual(await formState(app), before);
+    assert.equal(await dialogOpen(app, "editor-dialog"), true);
     await click(app, "#editor-form [data-visual-icon]");
     await typeInto(app, ".icon-picker [data-picker-search]", "car");
     const shown = await app.script(`const picker = document.querySelector(".icon-picker");
