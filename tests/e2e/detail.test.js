@@ -61,8 +61,11 @@ test("files attach under safe paths, reorder by keys, save under their names and
     writeFileSync(pdf, "%PDF-1.4 not really");
     writeFileSync(notes, "plain notes");
     app.answerDialog([pdf, notes]);
+    // What is typed in the form survives the redraws of the files.
+    await typeInto(app, '#detail-form textarea[name="notes"]', "Seen at dawn");
     await click(app, '#detail-support [data-action="add-file"]');
     await until(async () => (await toast(app)).text === "2 file(s) attached. Autosave will keep them on this computer.", { what: "the notice" });
+    assert.equal(await app.script('return document.querySelector("#detail-form textarea[name=notes]").value'), "Seen at dawn");
     const attached = await savedRecord(app, (record) => nodeOf(record, "Harbour <crane>").attachmentIds.length === 2, "the files saved");
     assert.equal(attached.revision, added.revision + 1, "a saved, unchanged graph is not written again before the pick");
     const [pdfAttachment, notesAttachment] = attachmentsOf(attached, nodeOf(attached, "Harbour <crane>"));
