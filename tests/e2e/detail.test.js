@@ -1,7 +1,8 @@
 // The detail dialog in the real window, with the scripted file picker:
 // attached files saved under safe paths, reordered by keys, opened in the
 // viewer, copied under their display names and removed; an audio file with
-// its transcript and player; a link and a node deleted after the question.
+// its transcript and player; a node's connections, which save its form
+// first; a link and a node deleted after the question.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
@@ -9,7 +10,7 @@ import { join } from "node:path";
 import { By, Key, until as webdriver } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
 import {
-  allSaved, choose, click, dialogOpen, drawnCounts, nothingSaved, pageSettled, savedRecord, toast, typeInto,
+  allSaved, choose, click, dialogOpen, drawnCounts, nothingSaved, pageSettled, readProjectRecord, savedRecord, toast, typeInto,
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -147,9 +148,8 @@ test("files attach under safe paths, reorder by keys, save under their names and
 });
 
 // Presses the detail dialog's delete button twice: the declined question
-// leaves the dialog open and writes nothing after `revision`; the agreed one
-// deletes.
-async function deleteAfterQuestion(app, action, text, revision) {
+// leaves the dialog open and writes no new revision; the agreed one deletes.
+async function deleteAfterQuestion(app, action, text) {
   const answer = async (agree) => {
     await click(app, `#detail-support [data-action="${action}"]`);
     const question = await app.driver.wait(webdriver.alertIsPresent(), 5000);
@@ -157,23 +157,24 @@ async function deleteAfterQuestion(app, action, text, revision) {
     await (agree ? question.accept() : question.dismiss());
   };
   await allSaved(app);
+  const { revision } = readProjectRecord(app, "current.json");
   await answer(false);
   await nothingSaved(app, revision);
   assert.equal(await dialogOpen(app, "detail-dialog"), true);
   await answer(true);
 }
 
-test("a link, then a node with its three links, is deleted only after the question is agreed to", async (t) => {
+test("a node's connections save its form first; a link, then a node with its three links, is deleted only after the question is agreed to", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
     await click(app, '.canvas-tools [data-action="add-edge"]');
     await choose(app, '#editor-form select[name="typeId"]', demo.edgeTypes[0].id);
     await click(app, '#editor-dialog button[type="submit"]');
-    const linked = await savedRecord(app, (record) => record.graph.edges.length === demo.edges.length + 1, "the link saved");
+    await savedRecord(app, (record) => record.graph.edges.length === demo.edges.length + 1, "the link saved");
     await until(() => dialogOpen(app, "detail-dialog"), { what: "the link's detail dialog" });
 
-    await deleteAfterQuestion(app, "delete-edge", "Delete this relationship?", linked.revision);
+    await deleteAfterQuestion(app, "delete-edge", "Delete this relationship?");
     const deleted = await savedRecord(app, (record) => record.graph.edges.length === demo.edges.length, "the deletion saved");
     assert.deepEqual(deleted.graph.edges.map((edge) => edge.id), demo.edges.map((edge) => edge.id));
     assert.equal(await dialogOpen(app, "detail-dialog"), false);
@@ -183,10 +184,36 @@ test("a link, then a node with its three links, is deleted only after the questi
     const node = demo.nodes.find((candidate) => candidate.id === "oil-sheen");
     const links = demo.edges.filter((edge) => edge.sourceId === node.id || edge.targetId === node.id);
     assert.equal(links.length, 3);
-    await click(app, `#entity-list [data-select-node="${node.id}"]`);
+    const openNodeDetails = async () => {
+      await click(app, `#entity-list [data-select-node="${node.id}"]`);
+      await click(app, '.preview-hub [data-action="open-details"]');
+      await until(() => dialogOpen(app, "detail-dialog"), { what: "the node's detail dialog" });
+    };
+    await openNodeDetails();
+
+    // Its connections submit the form first: a blank name keeps the node's
+    // dialog with the message; a valid one is saved, and the link becomes
+    // the selection, whose details its preview opens.
+    const heading = () => app.script('return document.querySelector("#detail-dialog h2").textContent');
+    await allSaved(app);
+    await typeInto(app, '#detail-form input[name="label"]', "   ", { clear: true });
+    await click(app, '#detail-support [data-action="add-edge"]');
+    assert.equal(await app.script('return document.querySelector("#detail-form .form-error").textContent'), "Give this node a name.");
+    await nothingSaved(app, deleted.revision);
+    assert.deepEqual([await heading(), await dialogOpen(app, "editor-dialog")], [`Edit ${node.label}`, false]);
+    const renamed = "Sheen <on the lake>";
+    await typeInto(app, '#detail-form input[name="label"]', renamed, { clear: true });
+    await click(app, `#detail-support [data-select-edge="${links[0].id}"]`);
+    await savedRecord(app, (record) => nodeOf(record, renamed)?.id === node.id, "the new name saved on the way");
+    await until(async () => !(await dialogOpen(app, "detail-dialog")), { what: "the saved form's dialog to close" });
     await click(app, '.preview-hub [data-action="open-details"]');
-    await until(() => dialogOpen(app, "detail-dialog"), { what: "the node's detail dialog" });
-    await deleteAfterQuestion(app, "delete-node", `Delete ${node.label} and its 3 links?`, deleted.revision);
+    const linkType = demo.edgeTypes.find((type) => type.id === links[0].typeId);
+    await until(async () => (await heading()) === `Edit ${linkType.label}`, { what: "the link's detail dialog" });
+    await click(app, '#detail-dialog [data-action="close-detail"]');
+    await until(async () => !(await dialogOpen(app, "detail-dialog")), { what: "the detail dialog to close" });
+
+    await openNodeDetails();
+    await deleteAfterQuestion(app, "delete-node", `Delete ${renamed} and its 3 links?`);
     const gone = await savedRecord(app, (record) => !record.graph.nodes.some((candidate) => candidate.id === node.id), "the node's deletion saved");
     const removedIds = new Set([node.id, ...links.map((link) => link.id)]);
     assert.deepEqual(gone.graph.edges.map((edge) => edge.id), demo.edges.filter((edge) => !removedIds.has(edge.id)).map((edge) => edge.id));
