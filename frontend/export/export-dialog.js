@@ -6,12 +6,17 @@
 // createExportDialog takes the page's `doc`, the `backend` (exportPresentation,
 // exportBackup), the editor `state` (exporting, exportAbort, libraryBusy,
 // nativeBusy, autosave, assetFiles) and hooks: `graph()` the open graph,
-// `setBusyInert(busy)` and `submitOpenDetailForm()`.
+// `setBusyInert(busy)` and `submitOpenDetailForm()`; `clock` ({now,
+// setTimer, clearTimer}) paces the progress shown.
 import { abortError, EXPORT_CANCELLED } from '../bridge/export-job.js';
 import {
   BACKUP_EXPORT, CANCELLING, PRESENTATION_EXPORT, SAVE_BEFORE_EXPORT,
   backupOutcome, presentationOutcome, progressDisplay,
 } from './export-texts.js';
+import { createPacedDisplay } from './paced-display.js';
+
+// How often the dialog shows a running job's percentage and file at most.
+const PROGRESS_INTERVAL_MS = 200;
 
 function exportElements(doc) {
   const byId = (id) => doc.getElementById(id);
@@ -34,9 +39,10 @@ function exportElements(doc) {
   };
 }
 
-export function createExportDialog({ doc, backend, state, hooks }) {
+export function createExportDialog({ doc, backend, state, hooks, clock = {} }) {
   const elements = exportElements(doc);
   const { dialog, status, meter, cancel } = elements;
+  const progressShown = createPacedDisplay(showProgress, { interval: PROGRESS_INTERVAL_MS, ...clock });
 
   function resetExportDialog() {
     for (const element of [elements.location, elements.summary, elements.resultActions, ...elements.extras]) {
@@ -64,6 +70,7 @@ export function createExportDialog({ doc, backend, state, hooks }) {
   }
 
   function showExportResult({ title, message, error }) {
+    progressShown.cancel();
     status.textContent = title;
     status.classList.toggle('error', error === true);
     meter.hidden = true;
@@ -74,14 +81,26 @@ export function createExportDialog({ doc, backend, state, hooks }) {
     elements.done.focus();
   }
 
-  function showProgress(progress, texts) {
-    const shown = progressDisplay(progress, texts);
-    // Publishing the verified result cannot be cancelled.
-    if (shown.committing) cancel.disabled = true;
+  function showProgress(shown) {
     meter.max = shown.max;
     meter.value = shown.value;
     status.textContent = shown.status;
     elements.file.textContent = shown.file;
+  }
+
+  // A new phase (verifying, publishing) shows at once; publishing cannot be
+  // cancelled.
+  let shownPhase = null;
+  function onProgress(progress, texts) {
+    const shown = progressDisplay(progress, texts);
+    if (shown.committing) cancel.disabled = true;
+    const phase = shown.committing ? 'committing' : progress?.finishing === true ? 'finishing' : 'copying';
+    if (phase === shownPhase) {
+      progressShown.push(shown);
+      return;
+    }
+    shownPhase = phase;
+    progressShown.showNow(shown);
   }
 
   // The job's state on the page; answers the signal that cancels it.
@@ -89,6 +108,7 @@ export function createExportDialog({ doc, backend, state, hooks }) {
     state.exporting = true;
     hooks.setBusyInert(true);
     state.exportAbort = new AbortController();
+    shownPhase = null;
     resetExportDialog();
     showArea({ choosing: false });
     cancel.disabled = false;
@@ -124,7 +144,7 @@ export function createExportDialog({ doc, backend, state, hooks }) {
         graph: JSON.parse(JSON.stringify(hooks.graph())),
         assets: new Map(state.assetFiles),
         signal,
-        onProgress: (progress) => showProgress(progress, PRESENTATION_EXPORT),
+        onProgress: (progress) => onProgress(progress, PRESENTATION_EXPORT),
       });
       outcome = presentationOutcome({ name });
     } catch (error) {
@@ -143,7 +163,7 @@ export function createExportDialog({ doc, backend, state, hooks }) {
       const { path } = await backend.exportBackup({
         graphId: hooks.graph().graph.id,
         signal,
-        onProgress: (progress) => showProgress(progress, BACKUP_EXPORT),
+        onProgress: (progress) => onProgress(progress, BACKUP_EXPORT),
       });
       elements.location.textContent = path;
       elements.location.hidden = false;
@@ -202,6 +222,7 @@ export function createExportDialog({ doc, backend, state, hooks }) {
     runBackupExport,
     pageActions: { 'export-folder': openExportDialog },
     destroy() {
+      progressShown.cancel();
       dialog.removeEventListener('click', onClick);
       dialog.removeEventListener('cancel', onCancel);
       doc.removeEventListener('keydown', onKeyDown, true);

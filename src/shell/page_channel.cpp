@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "shell/bridge_script.h"
@@ -47,6 +48,11 @@ std::string message_text(JSCValue* value) {
   return owned;
 }
 
+// Events that come faster than this go to the page together: a burst, such
+// as an export's progress (one event per 256 KiB read), then costs the page
+// one round trip a frame instead of one per event.
+constexpr std::chrono::milliseconds kEventBatchInterval{16};
+
 Error invalid_shell_args(const std::string& name) {
   return failure("invalid args for command " + name + ".");
 }
@@ -62,6 +68,10 @@ std::optional<std::string> string_arg(const nlohmann::json& args, const char* ke
 
 PageChannel::PageChannel(IpcGate gate, const CommandHandler& commands, std::function<void()> destroy_window)
     : gate_(std::move(gate)), commands_(commands), destroy_window_(std::move(destroy_window)) {}
+
+PageChannel::~PageChannel() {
+  if (flush_timer_ != 0) g_source_remove(flush_timer_);
+}
 
 void PageChannel::attach(WebKitUserContentManager* manager, std::string_view media_origin) {
   g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kBridgeHandlerName).c_str(),
@@ -87,10 +97,13 @@ void PageChannel::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
     wait_for_events(std::move(answer));
     return;
   }
-  // Answers go through the main queue so they keep their order with events.
+  // Answers go through the main queue, and the events queued before them go
+  // first, so that they keep their order with events. The channel outlives
+  // the main loop, which runs these tasks.
   Reply to_page(
-      [answer](Result<std::string> result) {
-        post_to_main_thread([answer, text = result ? bridge_success(*result) : bridge_failure(result.error())] {
+      [this, answer](Result<std::string> result) {
+        post_to_main_thread([this, answer, text = result ? bridge_success(*result) : bridge_failure(result.error())] {
+          flush_events();
           answer->answer(text);
         });
       },
@@ -157,19 +170,40 @@ bool PageChannel::listens(std::string_view event) const {
 void PageChannel::deliver(const std::string& name, nlohmann::json payload) {
   if (!listens(name)) return;
   queued_events_.push_back({{"event", name}, {"payload", std::move(payload)}});
-  flush_events();
+  schedule_flush();
 }
 
 void PageChannel::wait_for_events(std::shared_ptr<ScriptReply> reply) {
   if (waiting_for_events_) waiting_for_events_->answer(bridge_success("[]"));
   waiting_for_events_ = std::move(reply);
-  flush_events();
+  schedule_flush();
+}
+
+// Sends the queued events at once when none went out for a batch interval,
+// else once the interval is over.
+void PageChannel::schedule_flush() {
+  if (flush_timer_ != 0 || queued_events_.empty()) return;
+  const auto since = std::chrono::steady_clock::now() - last_flush_;
+  if (since >= kEventBatchInterval) {
+    flush_events();
+    return;
+  }
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(kEventBatchInterval - since);
+  flush_timer_ = g_timeout_add(static_cast<guint>(std::max<std::int64_t>(wait.count(), 1)), on_flush_timer, this);
+}
+
+int PageChannel::on_flush_timer(void* channel) {
+  auto* self = static_cast<PageChannel*>(channel);
+  self->flush_timer_ = 0;
+  self->flush_events();
+  return G_SOURCE_REMOVE;
 }
 
 void PageChannel::flush_events() {
   if (!waiting_for_events_ || queued_events_.empty()) return;
   const std::string batch = queued_events_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   queued_events_ = nlohmann::json::array();
+  last_flush_ = std::chrono::steady_clock::now();
   auto reply = std::move(waiting_for_events_);
   reply->answer(bridge_success(batch));
 }

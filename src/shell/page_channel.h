@@ -3,6 +3,7 @@
 // through the IPC gate, runs the shell's own commands (listen, unlisten,
 // emit, emit-to, destroy), hands the others to the command handler, and
 // delivers events to the page's listeners. Main thread only, except emit().
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,7 @@ class PageChannel final : public EventSink {
   PageChannel(IpcGate gate, const CommandHandler& commands, std::function<void()> destroy_window);
   PageChannel(const PageChannel&) = delete;
   PageChannel& operator=(const PageChannel&) = delete;
+  ~PageChannel() override;
 
   // Registers the bridge's message handler and injects the bridge script.
   void attach(WebKitUserContentManager* manager, std::string_view media_origin);
@@ -50,7 +52,9 @@ class PageChannel final : public EventSink {
   void run_shell_command(const std::string& name, const std::string& args_json, Reply reply);
   void wait_for_events(std::shared_ptr<ScriptReply> reply);
   void deliver(const std::string& name, nlohmann::json payload);
+  void schedule_flush();
   void flush_events();
+  static int on_flush_timer(void* channel);
   void forget_document();
 
   IpcGate gate_;
@@ -62,6 +66,8 @@ class PageChannel final : public EventSink {
   std::uint64_t next_listener_ = 1;
   nlohmann::json queued_events_ = nlohmann::json::array();
   std::shared_ptr<ScriptReply> waiting_for_events_;
+  std::chrono::steady_clock::time_point last_flush_{};
+  unsigned flush_timer_ = 0;  // the GLib source that sends the queued events, or 0
 };
 
 }  // namespace pelorin

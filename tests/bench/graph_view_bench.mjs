@@ -15,25 +15,13 @@
 // The page under test is the automation build's own; the benchmark replaces
 // its body with the graph view's elements and runs the bundled page script.
 import { runBenchPage } from './bench-window.mjs';
+import { median, roundsArgument, spread, verdict } from './figures.mjs';
 
 const FIRST_DRAWING_TARGET_MS = 1500;
 const WARM_UP_TARGET_MS = 700;
 const FRAME_TARGET_MS = 33;
 const SIZES = [{ nodes: 500, links: 1000 }, { nodes: 2000, links: 4000 }];
-const roundsArgument = process.argv.indexOf('--rounds');
-const ROUNDS = roundsArgument > 0 ? Number(process.argv[roundsArgument + 1]) : 5;
-
-const verdict = (value, target) => (value <= target ? 'within' : 'OVER');
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
-// The median of the rounds, with the lowest and highest in brackets.
-const spread = (values, digits = 0) =>
-  `${median(values).toFixed(digits)} [${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)}]`;
+const ROUNDS = roundsArgument(5);
 
 const againstTarget = (values, target) => `(target ${target} ms, ${verdict(median(values), target)})`;
 

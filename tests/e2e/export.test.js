@@ -84,7 +84,7 @@ async function importedGraphShown(app) {
 function assertPresentationStatuses(statuses) {
   const texts = statuses.map((entry) => entry.text);
   const percents = texts.filter((text) => /^\d+%$/.test(text)).map((text) => Number.parseInt(text, 10));
-  assert.ok(percents.length >= 2, texts.join(" | "));
+  assert.ok(percents.length >= 1, texts.join(" | "));
   assert.deepEqual([...percents].sort((a, b) => a - b), percents, "percentages never fall");
   const collapsed = texts.filter((text, at) => !/^\d+%$/.test(text) && text !== texts[at - 1]);
   assert.deepEqual(collapsed, ["Saving project and preparing presentation…", "Verifying ZIP…", "Publishing verified ZIP…", "Presentation complete"]);

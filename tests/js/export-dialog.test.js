@@ -6,7 +6,33 @@ import {
   BACKUP_EXPORT, PRESENTATION_EXPORT, backupOutcome, presentationOutcome, progressDisplay,
 } from '../../frontend/export/export-texts.js';
 import { createEditorState } from '../../frontend/editor/editor-state.js';
+import { createPacedDisplay } from '../../frontend/export/paced-display.js';
 import { fakeDocument } from './fake-dom.js';
+
+// A clock whose time moves only when told, running the timers then due.
+function fakeClock() {
+  const timers = new Map();
+  let time = 1000;
+  let nextId = 1;
+  return {
+    now: () => time,
+    setTimer(run, wait) {
+      timers.set(nextId, { run, at: time + wait });
+      nextId += 1;
+      return nextId - 1;
+    },
+    clearTimer: (id) => timers.delete(id),
+    advance(ms) {
+      time += ms;
+      for (const [id, timer] of [...timers]) {
+        if (timer.at > time) continue;
+        timers.delete(id);
+        timer.run();
+      }
+    },
+    pending: () => timers.size,
+  };
+}
 
 test('progress becomes the meter, the status and the file line', () => {
   const cases = [
@@ -25,6 +51,32 @@ test('progress becomes the meter, the status and the file line', () => {
     assert.deepEqual(progressDisplay(progress, texts), { max, value, status, file: progress.file, committing }, JSON.stringify(progress));
   }
   assert.equal(progressDisplay({ completed: 1, total: 2, file: 3 }, BACKUP_EXPORT).file, '');
+});
+
+test('a paced display shows the first value at once, then the newest once per interval', () => {
+  const clock = fakeClock();
+  const shown = [];
+  const paced = createPacedDisplay((value) => shown.push([value, clock.now()]), { interval: 200, ...clock });
+  paced.push('a');
+  paced.push('b');
+  paced.push('c');
+  assert.deepEqual(shown, [['a', 1000]]);
+  clock.advance(150);
+  assert.deepEqual(shown, [['a', 1000]]);
+  clock.advance(50);
+  assert.deepEqual(shown, [['a', 1000], ['c', 1200]]);
+  // A value that must show at once drops the waiting one.
+  paced.push('d');
+  paced.showNow('phase');
+  clock.advance(500);
+  assert.deepEqual(shown.slice(2), [['phase', 1200]]);
+  // After a quiet interval the next value shows at once again.
+  paced.push('e');
+  assert.deepEqual(shown.at(-1), ['e', 1700]);
+  paced.push('f');
+  paced.cancel();
+  clock.advance(1000);
+  assert.deepEqual([shown.length, clock.pending()], [4, 0]);
 });
 
 test('outcomes: success, cancellation in the normal style, failure in the error style', () => {
@@ -97,8 +149,10 @@ function exportFixture({ flushed = true, submitted = true } = {}) {
   };
   state.assetFiles.set('assets/a.png', Object.freeze({ path: 'assets/a.png' }));
   const graph = { graph: { id: 'graph-1', title: 'Case' }, nodes: [] };
+  const clock = fakeClock();
   const dialog = createExportDialog({
     doc,
+    clock,
     backend: { exportPresentation: startJob('presentation'), exportBackup: startJob('backup') },
     state,
     hooks: {
@@ -118,13 +172,13 @@ function exportFixture({ flushed = true, submitted = true } = {}) {
     status: byId('export-status').textContent,
     error: byId('export-status').classList.contains('error'),
   });
-  return { doc, dialog, state, calls, jobs, graph, byId, shown, click: (action) => doc.button(action).click() };
+  return { doc, dialog, state, calls, jobs, graph, byId, shown, clock, click: (action) => doc.button(action).click() };
 }
 
 const settled = () => new Promise((resolve) => setImmediate(resolve));
 
 test('choosing, running, cancelling once, and the cancelled result; Escape per state', async () => {
-  const { dialog, state, calls, jobs, byId, shown, click, doc } = exportFixture();
+  const { dialog, state, calls, jobs, byId, shown, click, doc, clock } = exportFixture();
   dialog.openExportDialog();
   assert.deepEqual(shown(), { open: true, options: true, progress: false, close: true, cancel: null, status: '', error: false });
 
@@ -162,12 +216,17 @@ test('choosing, running, cancelling once, and the cancelled result; Escape per s
   // A cancel event that reaches the dialog anyway is refused as well.
   assert.equal(byId('export-dialog').dispatch('cancel').defaultPrevented, true);
 
-  // The presentation still shows events after Cancel.
+  // The presentation still shows events after Cancel, a few times a second.
   job.request.onProgress({ completed: 60, total: 120, file: 'Case/assets/a.png', finishing: false, committing: false });
-  assert.equal(shown().status, '50%');
+  job.request.onProgress({ completed: 90, total: 120, file: 'Case/assets/b.png', finishing: false, committing: false });
+  assert.equal(shown().status, 'Cancelling…');
+  clock.advance(200);
+  assert.deepEqual([shown().status, byId('export-file').textContent], ['75%', 'Case/assets/b.png']);
+  job.request.onProgress({ completed: 100, total: 120, file: 'Case/assets/b.png', finishing: false, committing: false });
 
   job.reject(abortError(EXPORT_CANCELLED));
   await settled();
+  clock.advance(1000);
   assert.deepEqual(shown(), {
     open: true, options: false, progress: true, close: true, cancel: 'hidden', status: 'Export cancelled', error: false,
   });
@@ -194,6 +253,9 @@ test('from the first committing event Cancel stays disabled and the export compl
   click('export-presentation');
   await settled();
   const [job] = jobs;
+  job.request.onProgress({ completed: 3, total: 9, file: 'Case/a', finishing: false, committing: false });
+  job.request.onProgress({ completed: 9, total: 9, file: 'Verifying ZIP checksums…', finishing: true, committing: false });
+  assert.equal(shown().status, 'Verifying ZIP…', 'a new phase shows at once');
   job.request.onProgress({ completed: 9, total: 9, file: 'Publishing verified ZIP…', finishing: false, committing: true });
   assert.deepEqual([shown().status, shown().cancel], ['Publishing verified ZIP…', 'disabled']);
   click('export-cancel');
