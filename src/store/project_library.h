@@ -38,6 +38,11 @@ struct ProjectSession {
   std::filesystem::path project_folder;
   Record record;
   std::map<std::string, ManagedAttachment> tokens;
+  // The text of `record` as this session's last save wrote it into
+  // current.json, which the next save writes again as previous.json; empty
+  // until the session has saved. Only a save replaces `record`, and it
+  // replaces both together.
+  std::string record_text;
 };
 
 struct ProjectLibrary {

@@ -43,7 +43,7 @@ Result<ProjectPayload> load_project(ProjectLibrary& library, std::string_view gr
     return failure(written.error());
   }
 
-  ProjectSession session{new_uuid_v4(), folder, std::move(*record), {}};
+  ProjectSession session{new_uuid_v4(), folder, std::move(*record), {}, {}};
   Result<std::vector<AssetRecord>> assets = issue_tokens(session);
   if (!assets) return failure(assets.error());
   // Replacing the session ends the former one and every token it issued.

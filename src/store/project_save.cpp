@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "store/atomic_write.h"
+#include "store/fd_io.h"
 #include "store/graph_fields.h"
 #include "store/project_library.h"
 #include "store/record.h"
@@ -78,11 +79,23 @@ void release_in_background(Record former) {
 }
 
 // The record's file streamed beside its target on a thread of its own; the
-// serialiser writes through a small buffer, so such a thread touches no new
-// memory.
-std::future<Result<PreparedFile>> prepare_record_file(const fs::path& target, const Record& record) {
-  return std::async(std::launch::async, [target, &record] {
-    return prepare_file_atomic(target, [&record](int fd) { return write_record_text(fd, record); });
+// serialiser writes through a small buffer. With `text`, the written text is
+// also kept there.
+std::future<Result<PreparedFile>> prepare_record_file(const fs::path& target, const Record& record,
+                                                      std::string* text = nullptr) {
+  return std::async(std::launch::async, [target, &record, text] {
+    return prepare_file_atomic(target, [&record, text](int fd) { return write_record_text(fd, record, text); });
+  });
+}
+
+// previous.json holds the session's record: the very bytes that its last
+// save wrote as current.json, or, before the session has saved, the record
+// serialised again.
+std::future<Result<PreparedFile>> prepare_previous_file(const ProjectSession& session) {
+  const fs::path target = session.project_folder / "previous.json";
+  if (session.record_text.empty()) return prepare_record_file(target, session.record);
+  return std::async(std::launch::async, [target, &text = session.record_text] {
+    return prepare_file_atomic(target, [&text](int fd) { return write_all(fd, text); });
   });
 }
 
@@ -90,16 +103,22 @@ std::future<Result<PreparedFile>> prepare_record_file(const fs::path& target, co
 // run at once: each only reads the graphs, and nothing replaces a file
 // before validation has passed. The answer's copy of the graph is made on
 // this thread meanwhile: its heap holds what earlier saves freed, where a
-// new thread would fault in fresh pages for every node. previous.json moves
-// into place first, while current.json may still be flushing: should the
-// second file fail, both hold the session's record, which stays as it was,
-// so the same save can be repeated.
+// new thread would fault in fresh pages for every node. current.json's text
+// is kept for the session, whose next save writes it as previous.json
+// without serialising the record again. previous.json moves into place
+// first, while current.json may still be flushing: should the second file
+// fail, both hold the session's record, which stays as it was, so the same
+// save can be repeated.
 Result<ProjectPayload> write_next_revision(ProjectSession& session, Record& next,
                                            std::future<std::optional<std::string>>& validation,
                                            std::vector<AssetRecord> assets) {
-  std::future<Result<PreparedFile>> previous =
-      prepare_record_file(session.project_folder / "previous.json", session.record);
-  std::future<Result<PreparedFile>> current = prepare_record_file(session.project_folder / "current.json", next);
+  // Reserved at about the former text's size: a text grown step by step
+  // would fault in fresh pages for each step's copy.
+  std::string next_text;
+  next_text.reserve(session.record_text.size() + session.record_text.size() / 8);
+  std::future<Result<PreparedFile>> previous = prepare_previous_file(session);
+  std::future<Result<PreparedFile>> current =
+      prepare_record_file(session.project_folder / "current.json", next, &next_text);
   nlohmann::json answer_graph = next.graph;
 
   if (std::optional<std::string> invalid = validation.get()) return failure(*invalid);
@@ -110,6 +129,7 @@ Result<ProjectPayload> write_next_revision(ProjectSession& session, Record& next
   }
 
   release_in_background(std::exchange(session.record, std::move(next)));
+  session.record_text = std::move(next_text);
   return ProjectPayload{std::move(answer_graph), session.record.revision, session.id, std::move(assets),
                         std::nullopt};
 }

@@ -68,11 +68,12 @@ std::string record_to_json_text(const Record& record) {
   return text;
 }
 
-Status write_record_text(int fd, const Record& record) {
+Status write_record_text(int fd, const Record& record, std::string* copy) {
   // The first failure is the answer; the pieces after it are not written.
   Status written = success();
   write_record(record, [&](std::string_view piece) {
     if (written) written = write_all(fd, piece);
+    if (copy != nullptr) copy->append(piece);
   });
   return written;
 }

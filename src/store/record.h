@@ -26,8 +26,9 @@ std::string record_to_json_text(const Record& record);
 // not an object of strings fails with a reader error text.
 Result<Record> record_from_json(const nlohmann::json& value);
 
-// The record's text written into `fd` as it is produced, never held whole.
-Status write_record_text(int fd, const Record& record);
+// The record's text written into `fd` as it is produced; never held whole
+// unless `copy` is given, which then receives the same text.
+Status write_record_text(int fd, const Record& record, std::string* copy = nullptr);
 
 Status write_record_atomic(const std::filesystem::path& target, const Record& record);
 

@@ -16,6 +16,14 @@ using testing::error_of;
 
 const char* const kBuiltinPhoto = "assets/images/quillhaven-boathouse-summer-1957.jpg";
 
+// The references of an opened project's attachments by id (a1, a2), as
+// its payload gives their tokens.
+AttachmentReferences tokens_of(const ProjectPayload& opened) {
+  AttachmentReferences tokens;
+  for (const AssetRecord& asset : opened.assets) tokens[asset.name.substr(0, 2)] = asset.token;
+  return tokens;
+}
+
 // Project "g" with attachments a1 and a2, open at revision 1.
 class ProjectSaveTest : public testing::LibraryTest {
  protected:
@@ -24,7 +32,7 @@ class ProjectSaveTest : public testing::LibraryTest {
     Result<ProjectPayload> opened = load_project(library_, "g");
     ASSERT_TRUE(opened) << opened.error();
     opened_ = std::move(*opened);
-    for (const AssetRecord& asset : opened_.assets) tokens_[asset.name.substr(0, 2)] = asset.token;
+    tokens_ = tokens_of(opened_);
   }
 
   Result<ProjectPayload> save(const json& graph, const AttachmentReferences& references,
@@ -141,6 +149,48 @@ TEST_F(ProjectSaveTest, AFailedFolderFlushAfterTheMovesAnswersSuccessAndTheSessi
   Result<ProjectPayload> next = save(first_.graph, tokens_, opened_.session, 2);
   ASSERT_TRUE(next) << next.error();
   EXPECT_EQ(next->revision, 3u);
+}
+
+// previous.json always holds the former record as the writer writes it: at
+// a session's first save the record serialised again (whatever form the
+// file had), later the bytes that the last save wrote, also across a save
+// that failed half way.
+TEST_F(ProjectSaveTest, PreviousHoldsTheFormerRecordAsWrittenAcrossASequenceOfSaves) {
+  const fs::path current = project_folder("g") / "current.json";
+  json reordered = json::parse(record_to_json_text(first_));
+  testing::write_text(current, "[" + reordered["revision"].dump() + ",\n" + reordered["graph"].dump(2) + ",\n" +
+                                   reordered["files"].dump() + "]\n");
+  Result<ProjectPayload> reopened = load_project(library_, "g");
+  ASSERT_TRUE(reopened) << reopened.error();
+  const std::string& session = reopened->session;
+  const AttachmentReferences tokens = tokens_of(*reopened);
+
+  json graph = first_.graph;
+  const std::vector<std::string> titles = {"Caf\xC3\xA9 \"quoted\" \\ back", "Tab\there, line\nbreak \x01",
+                                           "\xF0\x9F\x94\xA5 \xE2\x80\xA8 end"};
+  for (std::size_t index = 0; index < titles.size(); ++index) {
+    SCOPED_TRACE(index);
+    const Record former = library_.session->record;
+    graph["graph"]["title"] = titles[index];
+    const double x = 0.1 * static_cast<double>(index + 1);
+    graph["layout"] = {{"mode", "2d"},
+                       {"positions2d", {{{"id", graph["nodes"][0]["id"]}, {"x", x}, {"y", -x * 1e21}}}},
+                       {"positions3d", json::array()}};
+    Result<ProjectPayload> saved = save(graph, tokens, session, former.revision);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(testing::read_text(project_folder("g") / "previous.json"), record_to_json_text(former));
+    EXPECT_EQ(testing::read_text(current), record_to_json_text(library_.session->record));
+  }
+
+  const std::string last_text = testing::read_text(current);
+  fs::remove(current);
+  fs::create_directories(current / "in-the-way");
+  graph["graph"]["title"] = "Not saved";
+  EXPECT_FALSE(save(graph, tokens, session, 4));
+  fs::remove_all(current);
+  graph["graph"]["title"] = "Saved again";
+  ASSERT_TRUE(save(graph, tokens, session, 4));
+  EXPECT_EQ(testing::read_text(project_folder("g") / "previous.json"), last_text);
 }
 
 TEST_F(ProjectSaveTest, DroppedAttachmentKeepsItsObjectAndToken) {
