@@ -267,6 +267,11 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
   }
 
   function fitGraph() {
+    fitGraphIn(hostSize);
+  }
+
+  // readSize: how the host's size is learnt, called only for a 2D fit.
+  function fitGraphIn(readSize) {
     cancelFocusMotion();
     if (state.presentationMode) {
       view.restoreNavigationView(null);
@@ -276,7 +281,7 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
       threeD.fit3D();
       return;
     }
-    const { width, height } = hostSize();
+    const { width, height } = readSize();
     const fitted = fitViewport(state.simNodes, width, height);
     if (fitted) setViewport(fitted);
   }
@@ -294,7 +299,8 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
     state.simulation?.stop();
   }
 
-  function drawItems(appearances) {
+  // The items of the drawing, made while they are in no document.
+  function createItems(appearances) {
     const simById = new Map(state.simNodes.map((node) => [node.id, node]));
     edgeItems = state.graph.edges.map((edge) => createEdgeItem(
       edge,
@@ -306,8 +312,6 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
       onPress: (event) => pressNode(event, node),
       onSelect: () => setSelection('node', node.id),
     }));
-    // Nodes after every edge, so that nodes lie above the links.
-    elements.viewport.append(...edgeItems.map((item) => item.group), ...nodeItems.map((item) => item.group));
   }
 
   // Runs the simulation a little out of sight, then lets it settle visibly.
@@ -336,9 +340,14 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
     }
     stopSimulation();
     elements.viewport.replaceChildren();
+    // Read while the drawing is empty: once the items are in, reading a size
+    // lays every label out first.
+    const size = hostSize();
     state.simNodes = seedSimNodes(state.graph.nodes, state.positions);
     const appearances = new Map(state.simNodes.map((node) => [node.id, effectiveAppearance(node, nodeType(node))]));
-    drawItems(appearances);
+    // The items are placed, fitted and highlighted before they join the
+    // page, which then styles, lays out and paints them once.
+    createItems(appearances);
     state.draw2DPositions = () => {
       drawFrame(nodeItems, edgeItems, state.positions);
       view.positionPreview();
@@ -353,9 +362,11 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
       stopSimulation();
       captureLayout();
     } else {
-      fitGraph();
+      fitGraphIn(() => size);
     }
     highlightGraph();
+    // Nodes after every edge, so that nodes lie above the links.
+    elements.viewport.append(...edgeItems.map((item) => item.group), ...nodeItems.map((item) => item.group));
   }
 
   function highlightGraph() {
