@@ -2,11 +2,14 @@
 
 #include "common/json_strict.h"
 #include "store/lossy_text.h"
+#include "validation/compact_writer.h"
 
 namespace pelorin {
 
 std::string compact_json(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string text;
+  write_compact_json(value, std::make_shared<nlohmann::detail::output_string_adapter<char>>(text));
+  return text;
 }
 
 std::string json_error_text(const nlohmann::json::exception& error) {
@@ -14,10 +17,10 @@ std::string json_error_text(const nlohmann::json::exception& error) {
   return lossy_utf8(untagged_error_text(error));
 }
 
-// nlohmann's serializer (the one dump uses, fed through the library's own
-// output protocol) writes one character at a time; collecting them here and
-// passing them on in pieces keeps a many-megabyte document from ever being
-// one text, and is faster than letting a string grow to its full size.
+// The compact writer hands over characters and runs of text through
+// nlohmann's output protocol; collecting them here and passing them on in
+// pieces keeps a many-megabyte document from ever being one text, and is
+// faster than letting a string grow to its full size.
 class OrderedObjectWriter::Buffer : public nlohmann::detail::output_adapter_protocol<char> {
  public:
   explicit Buffer(Consumer consume) : consume_(std::move(consume)) {}
@@ -59,9 +62,7 @@ OrderedObjectWriter::~OrderedObjectWriter() = default;
 
 OrderedObjectWriter& OrderedObjectWriter::add(std::string_view key, const nlohmann::json& value) {
   add_key(key);
-  // The same serializer and settings as compact_json, writing into the buffer.
-  nlohmann::detail::serializer<nlohmann::json> serializer(buffer_, ' ', nlohmann::json::error_handler_t::replace);
-  serializer.dump(value, false, false, 0);
+  write_compact_json(value, buffer_);
   return *this;
 }
 
