@@ -1,7 +1,9 @@
 #include "validation/compact_writer.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace pelorin {
@@ -31,9 +33,49 @@ std::size_t multibyte_length(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// What dump does with a byte of well-formed text: writes it as it is,
+// escapes it, or, for a byte at or above 0x80, writes it as part of a
+// multi-byte sequence.
+enum class ByteKind : unsigned char { plain, escaped, multibyte };
+
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+  std::array<ByteKind, 256> kinds{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (byte < 0x20 || byte == '"' || byte == '\\') kinds[byte] = ByteKind::escaped;
+    else if (byte >= 0x80) kinds[byte] = ByteKind::multibyte;
+  }
+  return kinds;
+}();
+
+ByteKind kind_of(char byte) { return kByteKinds[static_cast<unsigned char>(byte)]; }
+
+// Whether one of the eight bytes of `word` is not plain: below 0x20, a
+// quotation mark, a reverse solidus or at 0x80 and above (bit tricks that
+// test all eight bytes at once).
+bool has_non_plain_byte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = kOnes * 0x80;
+  const auto has_zero_byte = [](std::uint64_t value) { return (value - kOnes) & ~value; };
+  const std::uint64_t below_space = (word - kOnes * 0x20) & ~word;
+  return ((below_space | word | has_zero_byte(word ^ (kOnes * '"')) | has_zero_byte(word ^ (kOnes * '\\'))) &
+          kHighBits) != 0;
+}
+
+// Where the first byte that is not plain stands, or the text's size.
+// Scanned eight bytes at a time, since most text is plain.
+std::size_t plain_prefix(std::string_view text) {
+  std::size_t at = 0;
+  for (std::uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (has_non_plain_byte(word)) break;
+  }
+  while (at < text.size() && kind_of(text[at]) == ByteKind::plain) ++at;
+  return at;
+}
+
 bool is_well_formed_utf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
+    if (kind_of(text[at]) != ByteKind::multibyte) {
       ++at;
       continue;
     }
@@ -44,8 +86,7 @@ bool is_well_formed_utf8(std::string_view text) {
   return true;
 }
 
-// The escape that dump writes for a byte, or an empty view for a byte that
-// it writes as it is.
+// The escape that dump writes for a byte of the escaped kind.
 std::string_view escape_of(unsigned char byte, std::array<char, 8>& scratch) {
   switch (byte) {
     case '"': return "\\\"";
@@ -57,7 +98,6 @@ std::string_view escape_of(unsigned char byte, std::array<char, 8>& scratch) {
     case '\t': return "\\t";
     default: break;
   }
-  if (byte >= 0x20) return {};
   std::snprintf(scratch.data(), scratch.size(), "\\u%04x", byte);
   return {scratch.data(), 6};
 }
@@ -104,19 +144,26 @@ class CompactWriter {
   // Runs of bytes that need no escape go out whole; text that is not
   // well-formed UTF-8 is left to nlohmann's own replacement rules.
   void write_string(const std::string& text) {
-    if (!is_well_formed_utf8(text)) return fallback_.dump(Json(text), false, false, 0);
+    const std::size_t plain = plain_prefix(text);
+    if (plain < text.size() && !is_well_formed_utf8(std::string_view(text).substr(plain))) {
+      return fallback_.dump(Json(text), false, false, 0);
+    }
     out_.write_character('"');
-    std::array<char, 8> scratch{};
     std::size_t run = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-      const std::string_view escape = escape_of(static_cast<unsigned char>(text[at]), scratch);
-      if (escape.empty()) continue;
+    for (std::size_t at = plain; at < text.size(); ++at) {
+      if (kind_of(text[at]) != ByteKind::escaped) continue;
       out_.write_characters(text.data() + run, at - run);
-      out_.write_characters(escape.data(), escape.size());
+      write_escape(static_cast<unsigned char>(text[at]));
       run = at + 1;
     }
     out_.write_characters(text.data() + run, text.size() - run);
     out_.write_character('"');
+  }
+
+  void write_escape(unsigned char byte) {
+    std::array<char, 8> scratch;
+    const std::string_view escape = escape_of(byte, scratch);
+    out_.write_characters(escape.data(), escape.size());
   }
 
   nlohmann::detail::output_adapter_protocol<char>& out_;

@@ -51,14 +51,28 @@ TEST(CompactWriterTest, WritesWhatDumpWritesForEveryKindOfValue) {
   for (const auto& [name, value] : cases) expect_written_as_dumped(value, name);
 }
 
+// Plain text is scanned eight bytes at a time: each byte value at each
+// place of a plain text must still be found.
+TEST(CompactWriterTest, EveryByteValueAtEveryPlaceOfAPlainText) {
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (std::size_t place = 0; place < 20; ++place) {
+      std::string text(20, 'a');
+      text[place] = static_cast<char>(byte);
+      const json value = text;
+      ASSERT_EQ(written(value), dumped(value)) << "byte " << byte << " at " << place;
+    }
+  }
+}
+
 // Random bytes drawn mostly from the ranges where escapes and UTF-8 rules
-// lie, so that every branch meets many neighbours of its edges.
+// lie, so that every branch meets many neighbours of its edges, in strings
+// long enough to be scanned in words of eight bytes too.
 TEST(CompactWriterTest, RandomByteStringsAreWrittenAsDumpWritesThem) {
   std::mt19937 random(20260214);
   const std::vector<std::pair<unsigned, unsigned>> ranges = {
       {0x00, 0x20}, {0x20, 0x7F}, {0x7F, 0x80}, {0x80, 0xC2}, {0xC2, 0xE0}, {0xE0, 0xF0}, {0xF0, 0xF5}, {0xF5, 0x100}};
   std::uniform_int_distribution<std::size_t> pick_range(0, ranges.size() - 1);
-  std::uniform_int_distribution<std::size_t> pick_length(0, 12);
+  std::uniform_int_distribution<std::size_t> pick_length(0, 40);
   for (int round = 0; round < 20000; ++round) {
     std::string text;
     for (std::size_t length = pick_length(random); length > 0; --length) {
