@@ -20,7 +20,7 @@
 //   names but does nothing yet (see pending-parts.js).
 import { effectiveAppearance } from '../model/graph.js';
 import { effectiveRevealAt } from '../model/reveal.js';
-import { createEdgeItem, createNodeItem, drawFrame } from './drawing.js';
+import { createItemFactory, drawFrame } from './drawing.js';
 import { gestureOutcome, measureMove, startGesture } from './gestures.js';
 import { labelLines } from './labels.js';
 import { layoutOf, pinPositions, rememberPositions } from './layout-capture.js';
@@ -301,14 +301,15 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
 
   // The items of the drawing, made while they are in no document.
   function createItems(appearances) {
+    const items = createItemFactory();
     const simById = new Map(state.simNodes.map((node) => [node.id, node]));
-    edgeItems = state.graph.edges.map((edge) => createEdgeItem(
+    edgeItems = state.graph.edges.map((edge) => items.edgeItem(
       edge,
       edgeType(edge),
       { source: simById.get(edge.sourceId), target: simById.get(edge.targetId), targetSize: appearances.get(edge.targetId)?.size },
       () => setSelection('edge', edge.id),
     ));
-    nodeItems = state.simNodes.map((node) => createNodeItem(node, nodeType(node), appearances.get(node.id), {
+    nodeItems = state.simNodes.map((node) => items.nodeItem(node, nodeType(node), appearances.get(node.id), {
       onPress: (event) => pressNode(event, node),
       onSelect: () => setSelection('node', node.id),
     }));
