@@ -3,8 +3,10 @@
 #include "demo/builtin_demo.h"
 #include "failing_flush.h"
 #include "library_fixture.h"
+#include "store/import_project.h"
 #include "store/project_delete.h"
 #include "store/record.h"
+#include "store/recovery.h"
 #include "validation/validate_graph.h"
 
 namespace pelorin {
@@ -191,6 +193,115 @@ TEST_F(ProjectSaveTest, PreviousHoldsTheFormerRecordAsWrittenAcrossASequenceOfSa
   graph["graph"]["title"] = "Saved again";
   ASSERT_TRUE(save(graph, tokens, session, 4));
   EXPECT_EQ(testing::read_text(project_folder("g") / "previous.json"), last_text);
+}
+
+// The record as the serialiser before the compact writer wrote it: each
+// value through nlohmann's dump, joined in the record's key order.
+std::string dumped_record(const Record& record) {
+  const auto dump = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
+  return "{\"revision\":" + std::to_string(record.revision) + ",\"graph\":" + dump(record.graph) +
+         ",\"files\":" + dump(json(record.files)) + "}";
+}
+
+// The graph with text that needs every kind of escape, UTF-8 of each
+// length, numbers that print in several forms and keys whose byte order is
+// not their alphabetical one; `step` makes each version differ.
+json awkward_graph(json graph, int step) {
+  graph["graph"]["title"] = "Step " + std::to_string(step) + ": Caf\xC3\xA9 \"quoted\" \\ back\t\x01\x1f\x7f";
+  graph["nodes"][0]["notes"] = "line\nbreak\r\f\b \xE2\x80\xA8 \xF0\x9F\x94\xA5 \xEF\xBF\xBF end";
+  graph["extra"] = {{"Zeta", 1},
+                    {"alpha", {0.1 * step, -0.0, 1e21, 5e-324, -123456789012345LL, 18446744073709551615ULL}},
+                    {"\xC3\xA9t\xC3\xA9", json::array({true, false, nullptr, json::object(), json::array()})},
+                    {"edges", "after edgeTypes"},
+                    {"edgeTypes", std::string(3000, 'x') + "\"" + std::string(5, '\\')}};
+  return graph;
+}
+
+// The open session's attachment references, from the payload that opened
+// or last saved it (its assets follow the graph's attachments).
+AttachmentReferences references_of(const ProjectPayload& payload) {
+  AttachmentReferences references;
+  for (std::size_t index = 0; index < payload.assets.size(); ++index) {
+    references[payload.graph["attachments"][index]["id"].get<std::string>()] = payload.assets[index].token;
+  }
+  return references;
+}
+
+// After every save, previous.json holds exactly the bytes that current.json
+// held before it, and current.json the bytes that the former serialiser
+// wrote for the new record; a refused save leaves both as they were.
+// Followed through the first save after opening a file that an earlier
+// version wrote, saves in one session, refused and half-failed saves, a
+// recovery, an import and a new project.
+TEST_F(ProjectSaveTest, PreviousIsAlwaysTheFormerCurrentAndEveryRecordKeepsTheFormerSerialisersBytes) {
+  fs::path folder = project_folder("g");
+  ProjectPayload payload;
+  int step = 0;
+  const auto expect_current_as_dumped = [&] {
+    EXPECT_EQ(testing::read_text(folder / "current.json"), dumped_record(library_.session->record));
+  };
+  const auto take = [&](Result<ProjectPayload> opened) {
+    ASSERT_TRUE(opened) << opened.error();
+    payload = std::move(*opened);
+  };
+  const auto save_next = [&] {
+    SCOPED_TRACE("step " + std::to_string(step + 1));
+    const std::string before = testing::read_text(folder / "current.json");
+    const ProjectSession& session = *library_.session;
+    take(save(awkward_graph(session.record.graph, ++step), references_of(payload), session.id,
+              session.record.revision));
+    EXPECT_EQ(testing::read_text(folder / "previous.json"), before);
+    expect_current_as_dumped();
+  };
+
+  testing::write_text(folder / "current.json", dumped_record(Record{1, awkward_graph(first_.graph, 0), first_.files}));
+  take(load_project(library_, "g"));
+  save_next();
+  save_next();
+  save_next();
+
+  const auto files_before = testing::tree_bytes(folder);
+  json invalid = library_.session->record.graph;
+  invalid["schemaVersion"] = 2;
+  EXPECT_FALSE(save(invalid, references_of(payload), payload.session, payload.revision));
+  EXPECT_FALSE(save(library_.session->record.graph, references_of(payload), payload.session, payload.revision - 1));
+  EXPECT_EQ(testing::tree_bytes(folder), files_before);
+  save_next();
+
+  // current.json cannot be replaced: previous.json has moved already, the
+  // session keeps its record and the next save starts from it.
+  const std::string last_current = testing::read_text(folder / "current.json");
+  fs::remove(folder / "current.json");
+  fs::create_directories(folder / "current.json" / "in-the-way");
+  EXPECT_FALSE(save(awkward_graph(payload.graph, 99), references_of(payload), payload.session, payload.revision));
+  fs::remove_all(folder / "current.json");
+  testing::write_text(folder / "current.json", last_current);
+  save_next();
+
+  testing::write_text(folder / "current.json", "{\"revision\":");
+  Result<Record> asked = load_previous_revision(library_, "g");
+  ASSERT_TRUE(asked) << asked.error();
+  take(recover_previous_revision(library_, "g", *asked));
+  expect_current_as_dumped();
+  save_next();
+  save_next();
+
+  const fs::path import_source = folder_ / "import-source";
+  json imported = awkward_graph(testing::small_graph("imported", {"b1"}), 50);
+  fs::create_directories(import_source / "assets/files");
+  testing::write_text(import_source / "assets/files/b1.bin", "bytes of b1");
+  testing::write_text(import_source / "graph.json", imported.dump(2));
+  take(import_project_into_library(library_, import_source, false));
+  folder = project_folder("imported");
+  expect_current_as_dumped();
+  save_next();
+  save_next();
+
+  take(save(awkward_graph(testing::small_graph("created"), 60), {}, std::nullopt, std::nullopt));
+  folder = project_folder("created");
+  expect_current_as_dumped();
+  save_next();
+  save_next();
 }
 
 TEST_F(ProjectSaveTest, DroppedAttachmentKeepsItsObjectAndToken) {
