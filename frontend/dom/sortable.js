@@ -43,9 +43,12 @@ function createEdgeScroller(list) {
 }
 
 // The SortableList behaviour: rows ([data-sort-row]) reorder by dragging
-// their handles ([data-sort-handle]) or by arrow keys on a handle.
+// their handles ([data-sort-handle]) or by arrow keys on a handle. Answers
+// the operation that removes it again.
 export function makeSortable(list, onMove, canEdit = () => true, orientation = 'vertical') {
   const scroller = createEdgeScroller(list);
+  const listening = new AbortController();
+  const on = (target, type, handler) => target?.addEventListener(type, handler, { signal: listening.signal });
   let dragged = null;
 
   function clearTarget() {
@@ -59,7 +62,7 @@ export function makeSortable(list, onMove, canEdit = () => true, orientation = '
     scroller.stop();
   }
 
-  list.addEventListener('dragstart', (event) => {
+  on(list, 'dragstart', (event) => {
     const handle = event.target.closest?.('[data-sort-handle]');
     const row = handle?.closest('[data-sort-row]');
     if (!row || !list.contains(row) || !canEdit()) return;
@@ -68,7 +71,7 @@ export function makeSortable(list, onMove, canEdit = () => true, orientation = '
     event.dataTransfer.effectAllowed = 'move';
     row.classList.add('sort-dragging');
   });
-  list.addEventListener('dragover', (event) => {
+  on(list, 'dragover', (event) => {
     if (!dragged) return;
     event.preventDefault();
     scroller.follow(event);
@@ -76,7 +79,7 @@ export function makeSortable(list, onMove, canEdit = () => true, orientation = '
     clearTarget();
     if (row && row !== dragged) row.classList.add('sort-target');
   });
-  list.addEventListener('drop', (event) => {
+  on(list, 'drop', (event) => {
     if (!dragged) return;
     event.preventDefault();
     const rows = rowsOf(list);
@@ -85,11 +88,11 @@ export function makeSortable(list, onMove, canEdit = () => true, orientation = '
     endDrag();
     if (from >= 0 && to >= 0 && from !== to && canEdit()) onMove(from, to);
   });
-  list.addEventListener('dragend', endDrag);
-  window.addEventListener('blur', endDrag);
-  list.closest('dialog')?.addEventListener('close', endDrag);
+  on(list, 'dragend', endDrag);
+  on(window, 'blur', endDrag);
+  on(list.closest('dialog'), 'close', endDrag);
 
-  list.addEventListener('keydown', (event) => {
+  on(list, 'keydown', (event) => {
     const handle = event.target.closest?.('[data-sort-handle]');
     const row = handle?.closest('[data-sort-row]');
     if (!row || !canEdit()) return;
@@ -101,4 +104,8 @@ export function makeSortable(list, onMove, canEdit = () => true, orientation = '
     onMove(from, to);
     rowsOf(list)[to]?.querySelector('[data-sort-handle]')?.focus();
   });
+  return () => {
+    endDrag();
+    listening.abort();
+  };
 }

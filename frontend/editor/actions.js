@@ -1,6 +1,7 @@
 import { detailActions } from '../detail/detail-actions.js';
 import { formActions } from '../forms/form-actions.js';
 import { layoutActions } from '../layout/layout-dialog.js';
+import { plannerActions } from '../planner/open-planner.js';
 import { isSidebarCollapsed, toggleSidebar } from './sidebar.js';
 
 // Actions that edit the graph or reach the library: none of them acts in
@@ -28,6 +29,9 @@ function editorActions(editor) {
     ...detailActions(editor),
     ...editor.library.actions,
     ...editor.exportDialog.pageActions,
+    ...editor.timeline.actions,
+    ...editor.presentation.actions,
+    ...plannerActions(editor),
   };
 }
 

@@ -6,6 +6,8 @@ import { createExportDialog } from '../export/export-dialog.js';
 import { createDemoLibrary } from '../library/demo-library.js';
 import { createLibrary } from '../library/library.js';
 import { newGraph, touchUpdatedAt } from '../model/graph.js';
+import { createPresentationMode } from '../navigation/presentation-mode.js';
+import { createRevealTimeline } from '../timeline/timeline.js';
 import { parseTranscript } from '../transcript/parse.js';
 import { wireClicks } from './actions.js';
 import { createCloseGuard } from './close-guard.js';
@@ -53,6 +55,10 @@ function viewHooks(editor) {
     onHeader: () => editor.renderHeader(),
     onChanged: () => editor.markChanged(),
     beforeNavigate: () => editor.submitOpenDetailForm(),
+    onPause: () => editor.pauseTimeline(),
+    onTimelineRender: () => editor.renderTimeline(),
+    onTimelineClose: () => editor.closeTimeline(),
+    onTimelineSeek: (position) => editor.seekTimeline(position),
     detailAction: () => '<button type="button" data-action="open-details">Edit details ↗</button>',
     isDialogOpen: () => VIEW_BLOCKING_DIALOGS.some((id) => doc.getElementById(id).open) || isIconPickerOpen(doc),
     onNodeDrag: (pointer, event, svg) => dragNodeToPointer(editor.view, pointer, event, svg),
@@ -76,6 +82,7 @@ function editorOperations(editor) {
       editor.view.renderPreview();
       if (full) editor.view.renderGraph();
       else editor.view.highlightGraph();
+      if (editor.view.state.timelineActive) editor.applyTimeline(true);
     },
     loadGraph: (graph, files, unsaved = false) => loadGraph(editor, graph, files, unsaved),
     renderHeader: () => renderHeader(editor),
@@ -105,16 +112,6 @@ function editorOperations(editor) {
       state.detailFormKey = null;
       editor.view.renderPreview();
     },
-    // The reveal timeline fills these: its playback pauses and its bar is
-    // redrawn whenever a form opens, a sample starts it from a position in
-    // percent, and the node and link forms carry its reveal fields (markup,
-    // then a reader that checks them and answers what writes them into the
-    // saved item).
-    pauseTimeline() {},
-    renderTimeline() {},
-    seekTimeline() {},
-    revealFieldsHtml: () => '',
-    readRevealFields: () => () => {},
     // Whether the detail dialog may be left: a form in it is submitted, with
     // its validation, and the answer is whether that closed the dialog.
     submitOpenDetailForm() {
@@ -146,6 +143,16 @@ function formDialogsOf(editor) {
       editor.renderAll(fullRedraw);
     },
   });
+}
+
+// Entering presentation mode ends every edit in progress.
+function closeEditingDialogs(editor) {
+  const { doc } = editor;
+  for (const id of ['editor-dialog', 'planning-dialog']) {
+    const dialog = doc.getElementById(id);
+    if (dialog.open) dialog.close();
+  }
+  editor.closeDetails();
 }
 
 function hasOpenEdit(doc) {
@@ -189,6 +196,19 @@ export function createEditor(doc, backend) {
   editor.state.graphView = editor.view;
   editor.forms = formDialogsOf(editor);
   editor.library = createLibrary(editor);
+  editor.timeline = createRevealTimeline(editor);
+  Object.assign(editor, editor.timeline.operations);
+  editor.presentation = createPresentationMode({
+    view: editor.view,
+    host: doc.getElementById('graph-host'),
+    doc,
+    hooks: {
+      pauseTimeline: () => editor.pauseTimeline(),
+      hasFile: (attachment) => editor.state.assetFiles.has(attachment.path),
+      closeDialogs: () => closeEditingDialogs(editor),
+      renderPage: () => editor.renderAll(false),
+    },
+  });
   editor.updateDescription = createDescriptionDialog(() => editor.view.state.graph);
   editor.state.autosave = createEditorAutosave(editor);
   editor.exportDialog = exportDialogOf(editor);
@@ -209,6 +229,7 @@ export function startEditor(doc = document, shell = globalThis.pelorinShell) {
   wireClicks(editor);
   wireSearch(editor);
   wirePage(editor);
+  editor.timeline.wire();
   editor.renderAll();
   restoreLastProject(editor);
   doc.getElementById('export-editable-note').textContent = EDITABLE_EXPORT_NOTE;

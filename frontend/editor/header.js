@@ -49,11 +49,14 @@ function renderTools(doc, view) {
   doc.getElementById('auto-layout-button').disabled = graph.nodes.length === 0 || timelineActive || presentationMode;
 }
 
-// The header, the save state and the tools that follow the graph and mode.
+// The header, the save state, the tools that follow the graph and mode,
+// the timeline bar and the presentation footer.
 export function renderHeader(editor) {
   const { doc, state, backend, view } = editor;
   renderTitle(doc, view.state.graph, editor.updateDescription);
   renderSaveState(doc, state, backend.storageLabel);
   renderPresentation(doc, view);
   renderTools(doc, view);
+  editor.renderTimeline();
+  view.renderNavigation();
 }

@@ -56,5 +56,6 @@ export function openEdgeForm(editor, edge = null, { fromId = null, inDetail = fa
     },
   });
   followEdgeType(form, graph);
+  editor.bindRevealFields(form, 'edge');
   return form;
 }

@@ -92,5 +92,6 @@ export function openNodeForm(editor, node = null, { inDetail = false } = {}) {
     },
   });
   visualEditor = bindNodeForm(form, graph, { startType, ownVisual: own.visual });
+  editor.bindRevealFields(form, 'node');
   return form;
 }

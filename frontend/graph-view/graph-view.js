@@ -15,9 +15,9 @@
 // - Before a document is shown, the page fills `state.positions` (and
 //   `state.graph3dPositions`) from its `layout`; renderGraph draws those
 //   nodes pinned where they were saved.
-// - The 3D view lives in ../three-d/, the previews in ../previews/ and the
-//   attachment viewer in ../viewer/; ordered navigation keeps its operation
-//   names but does nothing yet (see pending-parts.js).
+// - The 3D view lives in ../three-d/, the previews in ../previews/, the
+//   attachment viewer in ../viewer/, view motions and ordered navigation in
+//   ../navigation/.
 import { effectiveAppearance } from '../model/graph.js';
 import { effectiveRevealAt } from '../model/reveal.js';
 import { createItemFactory, drawFrame } from './drawing.js';
@@ -25,7 +25,6 @@ import { gestureOutcome, measureMove, startGesture } from './gestures.js';
 import { labelLines } from './labels.js';
 import { layoutOf, pinPositions, rememberPositions } from './layout-capture.js';
 import { createLiveViewport } from './live-viewport.js';
-import { pendingOperations } from './pending-parts.js';
 import { createPreviews } from '../previews/previews.js';
 import { createAttachmentViewer } from '../viewer/attachment-viewer.js';
 import { createAudioPlayers } from '../viewer/audio-players.js';
@@ -33,6 +32,9 @@ import { seedSimNodes } from './seeding.js';
 import { SETTLE_ALPHA, WARM_UP_TICKS, collideRadiusForSize, forceSimulation2D } from './simulation.js';
 import { createGraphViewState } from './state.js';
 import { createThreeDView } from '../three-d/three-d-view.js';
+import { createMotionRunner } from '../navigation/motion-runner.js';
+import { createOrderedNavigation } from '../navigation/ordered-navigation.js';
+import { createViewMotions } from '../navigation/view-motions.js';
 import * as visibility from './visibility.js';
 import {
   BUTTON_ZOOM, clientToGraph, fitViewport, panViewport, wheelZoomFactor, zoomAbout,
@@ -56,6 +58,9 @@ function pageElements() {
     previewDialog: byId('preview-dialog'),
     previewContent: byId('preview-content'),
     viewerLayer: document.querySelector('.viewer-layer'),
+    footer: byId('presentation-footer'),
+    orderedNavigation: byId('ordered-navigation'),
+    navigationStatus: byId('navigation-status'),
     navigationControls: byId('navigation-controls'),
     toast: byId('toast'),
   };
@@ -78,8 +83,8 @@ function applyHighlight(group, { displayed, selected, opacity }) {
 // files: url(attachment) and transcript(attachment).
 export function createGraphView({ graph, attachments, hooks = {} }) {
   const elements = pageElements();
-  const pending = pendingOperations();
-  const motion = { frame: 0, generation: 0, running: false };
+  const runner = createMotionRunner();
+  const cancelFocusMotion = runner.cancel;
   let previews = null;
   const state = createGraphViewState(graph, cancelFocusMotion, () => previews?.clearStills());
   const live = createLiveViewport(elements.svg, elements.viewport);
@@ -95,13 +100,6 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
   // first notice only at a later rendering (after the first wheel, say),
   // and a notice of the same size must not fit the view again.
   let lastHostSize = hostSize();
-
-  function cancelFocusMotion() {
-    if (motion.frame) cancelAnimationFrame(motion.frame);
-    motion.frame = 0;
-    motion.generation += 1;
-    motion.running = false;
-  }
 
   function nodeType(item) {
     return item ? state.graph.nodeTypes.find((type) => type.id === item.typeId) : undefined;
@@ -161,6 +159,46 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
     },
   });
 
+  const motions = createViewMotions({
+    state,
+    runner,
+    hostSize,
+    hooks: {
+      setViewport,
+      showViewport: moveViewport,
+      setViewMode,
+      cancel3DFit: () => threeD.operations.cancel3DFit(),
+      stopSimulation,
+      selectedScreenPoint: () => view.selectedScreenPoint(),
+      positionPreview: () => view.positionPreview(),
+      nodeType,
+      previewLayoutAtFirstPage: (host) => previews.layoutAtFirstPage(host),
+    },
+  });
+
+  const navigation = createOrderedNavigation({
+    state,
+    elements: {
+      document,
+      footer: elements.footer,
+      orderedNavigation: elements.orderedNavigation,
+      status: elements.navigationStatus,
+      controls: elements.navigationControls,
+    },
+    motions,
+    runner,
+    hooks: {
+      setSelection,
+      beforeNavigate: () => hooks.beforeNavigate?.(),
+      onTimelineClose: () => hooks.onTimelineClose?.(),
+      previewEntries: () => view.previewEntries(),
+      openPreviewViewer: (index, followPlan) => view.openPreviewViewer(index, followPlan),
+      cancel3DFit: () => threeD.operations.cancel3DFit(),
+      stopSimulation,
+      captureLayout,
+    },
+  });
+
   // With a selection, the keyboard focus goes to what the previews offer first.
   function focusSelectionControl() {
     const selectors = ['[data-action="open-details"]', '.preview-notes', '.preview-card', '.preview-close'];
@@ -185,16 +223,12 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
     hooks.onClearDetails?.();
     state.selection = kind && id ? { kind, id } : null;
     state.previewPage = 0;
-    if (focus) view.revealSelection();
+    if (focus) motions.revealSelection();
     hooks.onSelection?.();
     view.renderPreview();
     highlightGraph();
     hooks.onTimelineRender?.();
     if (state.selection) focusSelectionControl();
-  }
-
-  function focusFirstNavigationButton() {
-    elements.navigationControls?.querySelector('button:not([disabled])')?.focus();
   }
 
   // The components' own click actions come first.
@@ -206,18 +240,6 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
       return true;
     }
     switch (action) {
-      case 'navigation-next':
-      case 'navigation-previous':
-        view.visitNavigation(state.navigationIndex + (action === 'navigation-next' ? 1 : -1));
-        return true;
-      case 'navigation-restart':
-        if (state.navigationActive) {
-          view.returnToNavigationView();
-          state.navigationIndex = -1;
-          view.renderNavigation();
-          focusFirstNavigationButton();
-        }
-        return true;
       case 'fit':
         fitGraph();
         return true;
@@ -274,7 +296,7 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
   function fitGraphIn(readSize) {
     cancelFocusMotion();
     if (state.presentationMode) {
-      view.restoreNavigationView(null);
+      motions.restoreNavigationView(motions.contextView());
       return;
     }
     if (state.viewMode === '3d') {
@@ -425,7 +447,10 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
       showViewMode();
       renderGraph();
     }
-    if (state.viewMode !== previous) hooks.onChanged?.();
+    if (state.viewMode !== previous) {
+      navigation.afterModeChange();
+      hooks.onChanged?.();
+    }
     hooks.onHeader?.();
     view.positionPreview();
   }
@@ -495,17 +520,21 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
   function onHostResize() {
     const size = hostSize();
     if (size.width === lastHostSize.width && size.height === lastHostSize.height) return;
-    if (motion.running) cancelFocusMotion();
+    const motionCancelled = runner.running;
+    if (motionCancelled) cancelFocusMotion();
     if (state.viewMode === '3d' && state.graph3d) {
       threeD.resize3D();
     } else if (state.selection && !state.preserveNavigationResize) {
       const { viewport } = state;
+      const revealing = runner.easing;
       setViewport(panViewport(viewport, (size.width - lastHostSize.width) / 2, (size.height - lastHostSize.height) / 2));
+      if (revealing) motions.revealSelection();
     } else if (state.simNodes.length > 0 && !state.timelineActive && !state.presentationMode && editingAllowed()
       && !state.navigationActive && !state.preserveNavigationResize) {
       fitGraph();
     }
     lastHostSize = size;
+    navigation.afterResize(motionCancelled);
     state.preserveNavigationResize = false;
     view.positionPreview();
   }
@@ -554,7 +583,7 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
     audio,
     toggleNavigationGraph: () => view.toggleNavigationGraph(),
   });
-  componentActions = { ...previews.actions, ...viewer.actions };
+  componentActions = { ...previews.actions, ...viewer.actions, ...navigation.actions };
 
   view = {
     state,
@@ -565,7 +594,7 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
     selectedItem,
     notify,
     setSelection,
-    ...pending.navigation,
+    ...navigation.operations,
     showFutureItems,
     itemRevealed,
     itemDisplayed,
@@ -573,7 +602,7 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
     matchesLinkFilters,
     ...audio,
     ...previews.operations,
-    ...pending.motions,
+    revealSelection: motions.revealSelection,
     cancelFocusMotion,
     ...viewer.operations,
     applyViewport,

@@ -8,25 +8,43 @@ function isEdge(item) {
   return has(item, 'sourceId') || has(item, 'targetId');
 }
 
-function nodeIndex(document) {
-  return new Map((document.nodes ?? []).map((node) => [node.id, node]));
+// Where each node id stands in a node list. The timeline asks for the
+// reveal position of every item on every highlight, so the index is kept
+// per list and checked at each lookup: an entry that no longer points at
+// its node, or a miss, builds it again (nodes are added and removed in
+// place, and a node's id never changes).
+const nodeIndexes = new WeakMap();
+
+function buildIndex(nodes) {
+  const index = new Map(nodes.map((node, at) => [node?.id, at]));
+  nodeIndexes.set(nodes, index);
+  return index;
+}
+
+function nodeLookup(document) {
+  const nodes = Array.isArray(document?.nodes) ? document.nodes : [];
+  return (id) => {
+    let index = nodeIndexes.get(nodes) ?? buildIndex(nodes);
+    if (nodes[index.get(id)]?.id !== id) index = buildIndex(nodes);
+    return nodes[index.get(id)];
+  };
 }
 
 // An edge cannot appear before both of its end nodes.
-function revealWithNodes(item, nodesById) {
+function revealWithNodes(item, nodeById) {
   if (!item) return 0;
   if (!isEdge(item)) return ownRevealAt(item);
-  return Math.max(ownRevealAt(item), ownRevealAt(nodesById.get(item.sourceId)), ownRevealAt(nodesById.get(item.targetId)));
+  return Math.max(ownRevealAt(item), ownRevealAt(nodeById(item.sourceId)), ownRevealAt(nodeById(item.targetId)));
 }
 
 export function effectiveRevealAt(document, item) {
-  return revealWithNodes(item, nodeIndex(document));
+  return revealWithNodes(item, nodeLookup(document));
 }
 
 export function revealStops(document) {
-  const nodesById = nodeIndex(document);
+  const nodeById = nodeLookup(document);
   const stops = new Set([0, 100]);
-  for (const item of [...(document.nodes ?? []), ...(document.edges ?? [])]) stops.add(revealWithNodes(item, nodesById));
+  for (const item of [...(document.nodes ?? []), ...(document.edges ?? [])]) stops.add(revealWithNodes(item, nodeById));
   const markers = document.timeline?.markers;
   if (Array.isArray(markers)) for (const marker of markers) stops.add(marker.at);
   return [...stops].sort((a, b) => a - b);

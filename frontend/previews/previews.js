@@ -180,6 +180,14 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
     return true;
   }
 
+  // Where the selection's first page stands in a host of this size: a view
+  // motion that centres the selection leaves room for it.
+  function layoutAtFirstPage({ width, height }) {
+    const item = view.selectedItem();
+    const count = item ? entriesOf(item).length : 0;
+    return previewLayout(width, height, null, count, 0, item ? notesWithDetails(item) !== '' : false);
+  }
+
   doc.addEventListener('visibilitychange', () => {
     if (doc.hidden) stills.clear();
   }, { signal: listeners.signal });
@@ -199,6 +207,7 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
       'close-preview': () => view.clearSelection(),
       'preview-page': (element) => pager.move(Number(element?.dataset?.step ?? 0), true),
     },
+    layoutAtFirstPage,
     resetPager: () => pager.reset(),
     focusCard: row.focusCard,
     clearStills: () => stills.clear(),

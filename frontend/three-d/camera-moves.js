@@ -1,15 +1,20 @@
 // Camera moves of the 3D view on plain {x, y, z} points.
 const DEFAULT_FOV = 50;
 const MIN_FIT_RADIUS = 50;
-const FIT_RADIUS_MARGIN = 35;
+const TIMELINE_FIT_MARGIN = 35;
 const FIT_DISTANCE_FACTOR = 1.12;
 const DEGREES = Math.PI / 180;
 
 const difference = (a, b) => ({ x: a.x - b.x, y: a.y - b.y, z: a.z - b.z });
 const length = (v) => Math.hypot(v.x, v.y, v.z);
-const along = (origin, direction, distance) => ({
+export const along = (origin, direction, distance) => ({
   x: origin.x + direction.x * distance, y: origin.y + direction.y * distance, z: origin.z + direction.z * distance,
 });
+
+// Half the camera's vertical field of view in radians (50 degrees unset).
+export function halfFov(fov) {
+  return ((fov || DEFAULT_FOV) / 2) * DEGREES;
+}
 
 export const isFinitePoint = (point) => Number.isFinite(point.x) && Number.isFinite(point.y) && Number.isFinite(point.z);
 
@@ -29,21 +34,27 @@ function boxCentre(points) {
   return { x: middle('x'), y: middle('y'), z: middle('z') };
 }
 
-// The fit used while the reveal timeline runs, taken at once and from the
-// nodes themselves: every node with a finite position inside the view, seen
-// from the camera's present direction. camera: {position, target, fov};
-// answers {position, lookAt}, or null without such a node.
-export function timelineFitCamera(nodes, camera, width, height) {
+// A camera that frames every node with a finite position, seen from the
+// camera's present direction, with `margin` added to the nodes' radius.
+// camera: {position, target, fov}; answers {position, lookAt}, or null
+// without such a node.
+export function framingCamera(nodes, camera, width, height, margin) {
   const points = nodes.filter(isFinitePoint);
   if (points.length === 0) return null;
   const centre = boxCentre(points);
   let farthest = 0;
   for (const point of points) farthest = Math.max(farthest, length(difference(point, centre)));
-  const radius = Math.max(MIN_FIT_RADIUS, farthest) + FIT_RADIUS_MARGIN;
-  const vertical = ((camera.fov || DEFAULT_FOV) / 2) * DEGREES;
+  const radius = Math.max(MIN_FIT_RADIUS, farthest) + margin;
+  const vertical = halfFov(camera.fov);
   const horizontal = Math.atan(Math.tan(vertical) * (width / Math.max(1, height)));
   const distance = (radius / Math.sin(Math.min(vertical, horizontal))) * FIT_DISTANCE_FACTOR;
   return { position: along(centre, viewDirection(camera.position, camera.target), distance), lookAt: centre };
+}
+
+// The fit used while the reveal timeline runs, taken at once and from the
+// nodes themselves.
+export function timelineFitCamera(nodes, camera, width, height) {
+  return framingCamera(nodes, camera, width, height, TIMELINE_FIT_MARGIN);
 }
 
 // Zooming by factor moves the camera toward the orbit target, without limit.

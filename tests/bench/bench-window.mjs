@@ -10,7 +10,7 @@ async function benchBundle(pageUrl) {
   const result = await build({
     entryPoints: [fileURLToPath(pageUrl)],
     bundle: true, format: 'iife', target: 'es2022', minify: true, write: false, logLevel: 'warning',
-    loader: { '.css': 'text' },
+    loader: { '.css': 'text', '.html': 'text' },
   });
   return result.outputFiles[0].text;
 }

@@ -1,0 +1,138 @@
+// Bundled by navigation_bench.mjs and run inside the real window: the
+// editor page's own markup and style with a generated graph whose items
+// appear over the story, then the reveal timeline's per-frame work, a long
+// view motion of ordered navigation in 2D, and opening the plan editor.
+import pageHtml from '../../frontend/index.html';
+import sharedStyle from '../../frontend/style/shared.css';
+import editorStyle from '../../frontend/style/editor.css';
+import { wireClicks } from '../../frontend/editor/actions.js';
+import { createEditor } from '../../frontend/editor/editor.js';
+import { openPlanningDialog } from '../../frontend/planner/open-planner.js';
+import { generatedGraph, nextFrame } from './bench-page.js';
+
+// Reveal positions on a grid of 5 % with a gap from 50 % to 60 %, so that a
+// stretch of playback reveals nothing new.
+const revealAt = (index) => {
+  const step = index % 20;
+  return step < 10 ? step * 5 : 60 + (step - 10) * 4;
+};
+
+const fakeBackend = {
+  storageLabel: 'on this computer',
+  saveGraph: async () => null,
+  assetURL: () => null,
+  demoAsset: () => ({}),
+  readText: async () => '',
+};
+
+function installEditorPage() {
+  const parsed = new DOMParser().parseFromString(pageHtml, 'text/html');
+  const sheet = (rules) => {
+    const style = new CSSStyleSheet();
+    style.replaceSync(rules);
+    return style;
+  };
+  document.adoptedStyleSheets = [sheet(sharedStyle), sheet(editorStyle)];
+  document.body.innerHTML = parsed.body.innerHTML;
+}
+
+const mean = (values) => values.reduce((sum, value) => sum + value, 0) / values.length;
+
+let editor = null;
+
+window.navigationBench = {
+  // The editor with a generated graph whose items appear over the story and
+  // a plan that passes over a transition between two far nodes.
+  async load(nodeCount, linkCount) {
+    installEditorPage();
+    editor = createEditor(document, fakeBackend);
+    wireClicks(editor);
+    editor.timeline.wire();
+    const graph = generatedGraph({ nodeCount, linkCount });
+    graph.nodes.forEach((node, index) => { node.revealAt = revealAt(index); });
+    graph.navigation = { steps: [{ kind: 'node', id: 'n0' }, { kind: 'graph', autoAdvance: true }, { kind: 'node', id: `n${nodeCount - 1}` }] };
+    editor.loadGraph(graph, new Map());
+    const { simulation } = editor.view.state;
+    while (simulation && simulation.alpha() >= simulation.alphaMin()) await nextFrame();
+    await nextFrame();
+    return { nodes: document.querySelectorAll('#graph-viewport .graph-node').length };
+  },
+
+  // applyTimeline as playback calls it on each frame, over positions whose
+  // revealed set stays the same (50 % to 60 %), and for scale over frames
+  // that cross a reveal stop.
+  async applyTimeline(calls) {
+    const vs = editor.view.state;
+    editor.seekTimeline(50.05);
+    vs.timelinePlaying = true;
+    editor.applyTimeline(true);
+    const unchanged = [];
+    for (let round = 0; round < 5; round += 1) {
+      const started = performance.now();
+      for (let call = 0; call < calls; call += 1) {
+        vs.timelinePosition = 50.05 + (call / calls) * 9.9;
+        editor.applyTimeline();
+      }
+      unchanged.push((performance.now() - started) / calls);
+      await nextFrame();
+    }
+    const crossing = [];
+    for (const position of [5, 10, 15, 20, 25, 30, 35, 40, 45, 60, 64, 68]) {
+      vs.timelinePosition = position + 0.05;
+      const started = performance.now();
+      editor.applyTimeline();
+      crossing.push(performance.now() - started);
+      await nextFrame();
+    }
+    vs.timelinePlaying = false;
+    editor.closeTimeline();
+    return { unchangedMean: mean(unchanged), unchangedRounds: unchanged, crossingMean: mean(crossing), crossingWorst: Math.max(...crossing) };
+  },
+
+  // Presentation mode, the first node, then Next over the transition to the
+  // far node: a motion through the overview (1100 ms); the frames while the
+  // drawing moves.
+  async motion() {
+    const reduced = !window.matchMedia('(prefers-reduced-motion: no-preference)').matches;
+    editor.presentation.togglePresentationMode();
+    await nextFrame();
+    document.querySelector('[data-action="navigation-next"]').click();
+    const svg = document.getElementById('graph-svg');
+    while (svg.style.transform !== '') await nextFrame();
+    await nextFrame();
+    await nextFrame();
+    const stamps = [await nextFrame()];
+    document.querySelector('[data-action="navigation-next"]').click();
+    const started = performance.now();
+    while (performance.now() - started < 3000) {
+      stamps.push(await nextFrame());
+      if (svg.style.transform === '' && performance.now() - started > 50) break;
+    }
+    const intervals = stamps.slice(1).map((stamp, index) => stamp - stamps[index]);
+    editor.presentation.togglePresentationMode();
+    return {
+      reduced,
+      status: document.getElementById('navigation-status').textContent,
+      frames: intervals.length,
+      meanFrameMs: mean(intervals),
+      worstFrameMs: Math.max(...intervals),
+      totalMs: stamps.at(-1) - stamps[0],
+    };
+  },
+
+  // Opening the plan editor until its first frame is painted.
+  async planner() {
+    const times = [];
+    for (let round = 0; round < 3; round += 1) {
+      await nextFrame();
+      const started = performance.now();
+      openPlanningDialog(editor);
+      const mountedMs = performance.now() - started;
+      await nextFrame();
+      await nextFrame();
+      times.push({ mountedMs, paintedMs: performance.now() - started });
+      document.getElementById('planning-dialog').close();
+    }
+    return { times, rows: document.querySelectorAll('#planning-dialog .planner-add').length };
+  },
+};
