@@ -209,7 +209,7 @@ export function createEditor(doc, backend) {
       renderPage: () => editor.renderAll(false),
     },
   });
-  editor.updateDescription = createDescriptionDialog(() => editor.view.state.graph);
+  editor.updateDescription = createDescriptionDialog(() => editor.view.state.graph, () => editor.pauseTimeline());
   editor.state.autosave = createEditorAutosave(editor);
   editor.exportDialog = exportDialogOf(editor);
   return editor;

@@ -232,3 +232,34 @@ export async function pressPlayControl(app, selector) {
   const point = video ? { x: left + width / 2, y: top + height / 2 } : { x: left + 56, y: top + height / 2 };
   await app.driver.actions({ async: true }).move({ x: Math.round(point.x), y: Math.round(point.y) }).click().perform();
 }
+
+// The presentation footer as shown: its status line, Next's label, the
+// enabled navigation buttons and the focused control's action.
+export const presentationFooter = (app) =>
+  app.script(`const footer = document.getElementById("presentation-footer");
+    const next = document.querySelector('#navigation-controls [data-action="navigation-next"]');
+    return {
+      shown: footer.getClientRects().length > 0,
+      steps: document.getElementById("ordered-navigation").getClientRects().length > 0,
+      status: document.getElementById("navigation-status").textContent,
+      next: next?.getAttribute("aria-label") ?? null,
+      enabled: [...document.querySelectorAll("#navigation-controls button:not([disabled])")].map((button) => button.dataset.action),
+      focused: document.activeElement?.dataset.action ?? null,
+    };`);
+
+// The ids of the graph items drawn as selected.
+export const selectedItems = (app) =>
+  app.script('return [...document.querySelectorAll("#graph-viewport .selected")].map((item) => item.dataset.id)');
+
+// The node stands in the middle of the graph host, in the drawing as
+// written (no motion moves it any more).
+export async function nodeCentred(app, id) {
+  const [{ x, y }, host] = await Promise.all([
+    nodeOnScreen(app, id),
+    app.script(`const box = document.getElementById("graph-host").getBoundingClientRect();
+      return document.getElementById("graph-svg").style.transform === "" && { x: box.left + box.width / 2, y: box.top + box.height / 2 };`),
+  ]);
+  return host && Math.abs(x - host.x) < 1.5 && Math.abs(y - host.y) < 1.5;
+}
+
+export const viewportTransform = (app) => app.script('return document.getElementById("graph-viewport").getAttribute("transform")');
