@@ -261,10 +261,11 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
     view.positionPreview();
   }
 
-  // A wheel or pan step: shown at once, written when the motion pauses.
-  function moveViewport(viewport) {
+  // A wheel or pan step: shown at once, written when the motion pauses (or,
+  // held, when a view motion writes its end).
+  function moveViewport(viewport, options) {
     state.viewport = viewport;
-    live.move(viewport);
+    live.move(viewport, options);
     view.positionPreview();
   }
 

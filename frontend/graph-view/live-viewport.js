@@ -40,8 +40,10 @@ export function createLiveViewport(svg, group, settleMs = SETTLE_MS) {
     written = { ...viewport };
   }
 
-  // Shows `viewport` at once as a moved picture; writes it after the pause.
-  function move(viewport) {
+  // Shows `viewport` at once as a moved picture; writes it after the pause,
+  // unless `hold`: a view motion writes its last viewport itself, and on a
+  // busy machine its frames may come further apart than the pause.
+  function move(viewport, { hold = false } = {}) {
     if (!written) {
       write(viewport);
       return;
@@ -49,7 +51,7 @@ export function createLiveViewport(svg, group, settleMs = SETTLE_MS) {
     svg.style.transform = liveTransformText(liveTransform(written, viewport));
     pending = { ...viewport };
     clearTimeout(timer);
-    timer = setTimeout(flush, settleMs);
+    timer = hold ? 0 : setTimeout(flush, settleMs);
   }
 
   // Writes a viewport still waiting for its pause, so that what follows

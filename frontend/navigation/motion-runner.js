@@ -25,24 +25,32 @@ export function easeOut(t) {
 }
 
 export function createMotionRunner(clock = browserClock()) {
-  const motion = { frame: 0, generation: 0, running: false, easing: false };
+  const motion = { frame: 0, generation: 0, running: false, easing: false, onCancel: null };
 
+  // onCancel of a motion still under way runs once its frames have ended.
   function cancel() {
+    const { onCancel } = motion;
     if (motion.frame) clock.cancelFrame(motion.frame);
     motion.frame = 0;
     motion.generation += 1;
     motion.running = false;
     motion.easing = false;
+    motion.onCancel = null;
+    onCancel?.();
   }
 
   // Calls apply(fraction of the duration) on each frame until 1, then
-  // onComplete; a cancellation in between ends it without onComplete.
+  // onComplete; a cancellation in between ends it without onComplete. The
+  // time counts from the first frame, so that the work that started the
+  // motion (a selection drawn again, say) does not eat into it.
   function frames(duration, apply, onComplete, curve = (t) => t) {
     const { generation } = motion;
-    const start = clock.now();
+    let start = null;
     const step = () => {
       if (generation !== motion.generation) return;
-      const t = Math.min(1, (clock.now() - start) / duration);
+      const now = clock.now();
+      start ??= now;
+      const t = Math.min(1, (now - start) / duration);
       apply(curve(t));
       if (generation !== motion.generation) return;
       if (t < 1) {
@@ -52,13 +60,15 @@ export function createMotionRunner(clock = browserClock()) {
       motion.frame = 0;
       motion.running = false;
       motion.easing = false;
+      motion.onCancel = null;
       onComplete?.();
     };
     motion.frame = clock.requestFrame(step);
   }
 
   // A view motion: at once when it takes no time or motion is reduced.
-  function animate(duration, apply, onComplete) {
+  // onCancel: what a cancellation leaves to do (write a held picture).
+  function animate(duration, apply, { onComplete, onCancel } = {}) {
     cancel();
     if (duration <= 0 || motionReduced(clock.matchMedia)) {
       apply(1);
@@ -66,17 +76,19 @@ export function createMotionRunner(clock = browserClock()) {
       return;
     }
     motion.running = true;
+    motion.onCancel = onCancel ?? null;
     frames(duration, apply, onComplete);
   }
 
   // A short eased shift; not counted as a running view motion.
-  function ease(apply) {
+  function ease(apply, { onCancel } = {}) {
     cancel();
     if (motionReduced(clock.matchMedia)) {
       apply(1);
       return;
     }
     motion.easing = true;
+    motion.onCancel = onCancel ?? null;
     apply(0);
     frames(EASE_MS, apply, null, easeOut);
   }

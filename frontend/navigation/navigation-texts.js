@@ -6,23 +6,36 @@ export function planSteps(graph) {
   return Array.isArray(steps) ? steps : [];
 }
 
-function itemLabel(graph, step) {
-  if (step.kind === 'graph') return step.autoAdvance === true ? 'Graph transition' : 'Full graph view';
-  if (step.kind === 'node') {
-    const node = graph.nodes.find((candidate) => candidate.id === step.id);
-    return node ? `Node · ${node.label}` : 'Missing node';
+const byId = (items) => new Map((Array.isArray(items) ? items : []).map((item) => [item?.id, item]));
+
+// Labels of many steps of one graph, with its items looked up by id once
+// (the plan editor labels every node, link and file of a large graph).
+export function stepLabeler(graph) {
+  const nodes = byId(graph.nodes);
+  const edges = byId(graph.edges);
+  const edgeTypes = byId(graph.edgeTypes);
+  const attachments = byId(graph.attachments);
+
+  function itemLabel(step) {
+    if (step.kind === 'graph') return step.autoAdvance === true ? 'Graph transition' : 'Full graph view';
+    if (step.kind === 'node') {
+      const node = nodes.get(step.id);
+      return node ? `Node · ${node.label}` : 'Missing node';
+    }
+    const edge = edges.get(step.id);
+    if (!edge) return 'Missing link';
+    const labelOf = (id) => nodes.get(id)?.label ?? '';
+    return `Link · ${labelOf(edge.sourceId)} — ${edgeTypes.get(edge.typeId)?.label ?? ''} — ${labelOf(edge.targetId)}`;
   }
-  const edge = graph.edges.find((candidate) => candidate.id === step.id);
-  if (!edge) return 'Missing link';
-  const labelOf = (id) => graph.nodes.find((node) => node.id === id)?.label ?? '';
-  const type = graph.edgeTypes.find((candidate) => candidate.id === edge.typeId);
-  return `Link · ${labelOf(edge.sourceId)} — ${type?.label ?? ''} — ${labelOf(edge.targetId)}`;
+
+  return (step) => {
+    if (typeof step?.attachmentId !== 'string') return itemLabel(step);
+    return `${attachments.get(step.attachmentId)?.name ?? 'Missing attachment'} · ${itemLabel(step)}`;
+  };
 }
 
 export function navigationLabel(graph, step) {
-  if (typeof step?.attachmentId !== 'string') return itemLabel(graph, step);
-  const attachment = graph.attachments.find((candidate) => candidate.id === step.attachmentId);
-  return `${attachment?.name ?? 'Missing attachment'} · ${itemLabel(graph, step)}`;
+  return stepLabeler(graph)(step);
 }
 
 // label: the current step's label (unused before the first step).

@@ -9,12 +9,14 @@ import { planViewTransition, spanView2D, spanView3D } from './view-transition.js
 // centres a new selection, and the two views ordered navigation goes to.
 //
 // runner: the view's motion runner. hooks: setViewport(viewport) (written
-// at once), showViewport(viewport) (a frame of a motion, shown as a moved
-// picture), setViewMode(mode), cancel3DFit(), stopSimulation(),
+// at once), showViewport(viewport, {hold}) (shown as a moved picture and
+// written once it rests; held, only when the motion writes its end),
+// setViewMode(mode), cancel3DFit(), stopSimulation(),
 // selectedScreenPoint(), positionPreview(), nodeType(node) and
 // previewLayoutAtFirstPage(host) (the preview layout focusView leaves room
 // for).
 const pointOf = ({ x, y, z }) => ({ x, y, z });
+const HELD = { hold: true };
 
 export function createViewMotions({ state, runner, hostSize, hooks }) {
   const graph3d = () => (state.viewMode === '3d' ? state.graph3d : null);
@@ -71,6 +73,10 @@ export function createViewMotions({ state, runner, hostSize, hooks }) {
     hooks.setViewport({ x: x + (host.width - view.width) / 2, y: y + (host.height - view.height) / 2, k });
   }
 
+  // A 2D motion cancelled on the way leaves its picture to be written once
+  // it rests, as a pan does.
+  const settle2D = () => hooks.showViewport(state.viewport);
+
   function frameApplier(from, view, host, viaContext) {
     if (view.mode === '3d') {
       const fov = cameraFov();
@@ -92,8 +98,9 @@ export function createViewMotions({ state, runner, hostSize, hooks }) {
         if (t >= 1) return arriveAt(view);
         const { center, span } = plan.at(t);
         const k = host.height / span;
-        return hooks.showViewport({ x: host.width / 2 - center.x * k, y: host.height / 2 - center.y * k, k });
+        return hooks.showViewport({ x: host.width / 2 - center.x * k, y: host.height / 2 - center.y * k, k }, HELD);
       },
+      onCancel: settle2D,
     };
   }
 
@@ -120,12 +127,12 @@ export function createViewMotions({ state, runner, hostSize, hooks }) {
       onComplete?.();
       return;
     }
-    const { duration, apply } = frameApplier(from, view, host, viaContext);
-    runner.animate(duration, apply, onComplete);
+    const { duration, apply, onCancel } = frameApplier(from, view, host, viaContext);
+    runner.animate(duration, apply, { onComplete, onCancel });
   }
 
-  function easeMotion(apply) {
-    runner.ease(apply);
+  function easeMotion(apply, options) {
+    runner.ease(apply, options);
   }
 
   // The selection's two end nodes in the current mode (a node is both), or
@@ -157,8 +164,8 @@ export function createViewMotions({ state, runner, hostSize, hooks }) {
       easeMotion((e) => {
         const viewport = { x: start.x + e * dx, y: start.y + e * dy, k: start.k };
         if (e >= 1) hooks.setViewport(viewport);
-        else hooks.showViewport(viewport);
-      });
+        else hooks.showViewport(viewport, HELD);
+      }, { onCancel: settle2D });
       return;
     }
     const found = selectionEnds();

@@ -1,6 +1,6 @@
-import { navigationLabel } from '../navigation/navigation-texts.js';
+import { stepLabeler } from '../navigation/navigation-texts.js';
 import { mountPlanningDialog } from './planning-dialog.js';
-import { stepSymbol } from './step-symbol.js';
+import { stepSymbols } from './step-symbol.js';
 
 function markPlannerButtons(doc, pressed) {
   for (const button of doc.querySelectorAll('[data-action="navigation-edit"]')) {
@@ -30,8 +30,8 @@ export function openPlanningDialog(editor) {
   const graph = view.state.graph;
   mountPlanningDialog(dialog, {
     graph,
-    label: (step) => navigationLabel(graph, step),
-    symbol: (step) => stepSymbol(graph, step, { fileSymbol: (attachment) => view.previewSymbol(attachment.mime) }),
+    label: stepLabeler(graph),
+    symbol: stepSymbols(graph, { fileSymbol: (attachment) => view.previewSymbol(attachment.mime) }),
     canEdit: () => !view.state.presentationMode && view.state.graph === graph && dialog.open,
     onSave: (steps) => savePlan(editor, graph, steps),
     onClose: () => markPlannerButtons(doc, false),

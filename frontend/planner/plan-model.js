@@ -7,10 +7,10 @@ import { planSteps } from '../navigation/navigation-texts.js';
 // until the page saves the working copy.
 export const FIRST_STATUS = 'Click Add beside an item to append it to the end of the plan.';
 
-function fileChoices(graph, kind, item) {
+function fileChoices(attachments, kind, item) {
   const ids = Array.isArray(item.attachmentIds) ? item.attachmentIds : [];
   return ids
-    .map((id) => graph.attachments.find((attachment) => attachment.id === id))
+    .map((id) => attachments.get(id))
     .filter(Boolean)
     .map((attachment) => ({ step: { kind, id: item.id, attachmentId: attachment.id }, attachment }));
 }
@@ -20,9 +20,10 @@ function fileChoices(graph, kind, item) {
 // or link choice lists its files' choices as `files`.
 export function planChoices(graph) {
   const choices = [{ step: { kind: 'graph' } }];
+  const attachments = new Map(graph.attachments.map((attachment) => [attachment.id, attachment]));
   for (const [kind, items] of [['node', graph.nodes], ['edge', graph.edges]]) {
     for (const item of items) {
-      const files = fileChoices(graph, kind, item);
+      const files = fileChoices(attachments, kind, item);
       choices.push({ step: { kind, id: item.id }, item, files }, ...files);
     }
   }

@@ -2,6 +2,7 @@ import { escapeHtml } from '../dom/escape.js';
 import { sortHandleHtml } from '../dom/sort-handle.js';
 import { makeSortable } from '../dom/sortable.js';
 import { pointCountText } from '../navigation/navigation-texts.js';
+import { libraryRows, rowOffsets, rowWindow } from './library-rows.js';
 import { FIRST_STATUS, createPlanEditor } from './plan-model.js';
 
 // The presentation plan editor: the plan as a strip of numbered points at
@@ -24,47 +25,97 @@ function addButton(choice, label) {
     + ` aria-label="${escapeHtml(`Add ${label}`)}" title="${ADD_TITLE}">Add</button>`;
 }
 
-function fileRowHtml(choice, entry, { label, symbol }) {
-  const note = entry.attachment.description || 'Attachment';
-  return `<li class="planner-row planner-file">${symbol(entry.step)}<span class="planner-row-text">`
-    + `<span class="planner-row-label">${escapeHtml(entry.attachment.name)}</span><small>${escapeHtml(note)}</small></span>`
-    + `${addButton(choice, label(entry.step))}</li>`;
-}
-
-// An item row, with its expand button and hidden file rows when it has files.
-function itemRowHtml(choices, choice, texts) {
-  const { step, files } = choices[choice];
-  const label = texts.label(step);
+// One library row of the given kind (see library-rows.js).
+function rowHtml(entry, { choices, texts, expanded }) {
+  const open = `<li class="planner-row planner-row-${entry.kind}" data-row="${entry.key}" style="height: ${entry.height}px">`;
+  if (entry.kind === 'heading') return `${open}<h4 class="planner-heading">${entry.text}</h4></li>`;
+  if (entry.kind === 'empty') return `${open}<p class="planner-empty">${entry.text}</p></li>`;
+  const choice = choices[entry.choice];
+  const label = texts.label(choice.step);
+  if (entry.kind === 'file') {
+    const note = choice.attachment.description || 'Attachment';
+    return `${open}${texts.symbol(choice.step)}<span class="planner-row-text">`
+      + `<span class="planner-row-label">${escapeHtml(choice.attachment.name)}</span><small>${escapeHtml(note)}</small></span>`
+      + `${addButton(entry.choice, label)}</li>`;
+  }
+  const files = choice.files ?? [];
   const expand = files.length > 0
-    ? `<button type="button" class="planner-expand" data-planner="expand" data-choice="${choice}" aria-expanded="false"`
-      + ` aria-label="${escapeHtml(`Attachments for ${label}`)}"><span class="planner-caret" aria-hidden="true">▸</span>`
-      + ` ${countOf(files.length, 'file', 'files')}</button>`
+    ? `<button type="button" class="planner-expand" data-planner="expand" data-choice="${entry.choice}"`
+      + ` aria-expanded="${expanded.has(entry.choice)}" aria-label="${escapeHtml(`Attachments for ${label}`)}">`
+      + `<span class="planner-caret" aria-hidden="true">▸</span> ${countOf(files.length, 'file', 'files')}</button>`
     : '';
-  const fileRows = files.length > 0
-    ? `<ul class="planner-files" data-files-of="${choice}" hidden>${files.map((entry, at) => fileRowHtml(choice + 1 + at, entry, texts))
-      .join('')}</ul>`
-    : '';
-  return `<li class="planner-item"><div class="planner-row">${texts.symbol(step)}`
-    + `<span class="planner-row-label" title="${escapeHtml(label)}">${escapeHtml(label)}</span>`
-    + `${expand}${addButton(choice, label)}</div>${fileRows}</li>`;
+  return `${open}${texts.symbol(choice.step)}<span class="planner-row-label" title="${escapeHtml(label)}">${escapeHtml(label)}</span>`
+    + `${expand}${addButton(entry.choice, label)}</li>`;
 }
 
-function librarySectionHtml(heading, empty, choices, kind, texts) {
-  const rows = choices.map((choice, index) => [choice, index]).filter(([choice]) => choice.step.kind === kind && choice.files);
-  const body = rows.length > 0
-    ? `<ul class="planner-items">${rows.map(([, index]) => itemRowHtml(choices, index, texts)).join('')}</ul>`
-    : `<p class="planner-empty">${empty}</p>`;
-  return `<h4 class="planner-heading">${heading} · ${rows.length}</h4>${body}`;
-}
+// The library of choices, drawn as the rows in view of a scrolling list.
+// Rows already drawn are kept in place (never moved), so that the focus
+// stays on a button while the list scrolls or an item opens its files.
+function createLibrary(dialog, { choices, texts }) {
+  const scroller = dialog.querySelector('[data-library-scroll]');
+  const space = scroller.firstElementChild;
+  const list = space.firstElementChild;
+  const template = dialog.ownerDocument.createElement('template');
+  const expanded = new Set();
+  let rows = [];
+  let layout = null;
+  let frame = 0;
 
-function libraryHtml(choices, texts) {
-  const graphLabel = texts.label(choices[0].step);
-  return `<section class="planner-library" aria-label="Presentation items"><p class="dialog-note">${LIBRARY_NOTE}</p>`
-    + `<div class="planner-row">${texts.symbol(choices[0].step)}<span class="planner-row-label">${escapeHtml(graphLabel)}</span>`
-    + `${addButton(0, graphLabel)}</div>`
-    + librarySectionHtml('NODES', 'No nodes yet.', choices, 'node', texts)
-    + librarySectionHtml('LINKS', 'No links yet.', choices, 'edge', texts)
-    + '</section>';
+  function rowElement(entry) {
+    template.innerHTML = rowHtml(entry, { choices, texts, expanded });
+    return template.content.firstElementChild;
+  }
+
+  function draw() {
+    cancelAnimationFrame(frame);
+    frame = 0;
+    const view = rowWindow(rows, layout, { height: scroller.clientHeight, scrollTop: scroller.scrollTop });
+    space.style.height = `${view.total}px`;
+    list.style.top = `${view.top}px`;
+    const wanted = rows.slice(view.start, view.end);
+    const keys = new Set(wanted.map((entry) => entry.key));
+    for (const element of [...list.children]) if (!keys.has(element.dataset.row)) element.remove();
+    const drawn = new Map([...list.children].map((element) => [element.dataset.row, element]));
+    let next = list.firstElementChild;
+    for (const entry of wanted) {
+      const element = drawn.get(entry.key);
+      if (element) next = element.nextElementSibling;
+      else list.insertBefore(rowElement(entry), next);
+    }
+  }
+
+  function build() {
+    rows = libraryRows(choices, expanded);
+    layout = rowOffsets(rows);
+    draw();
+  }
+
+  const resizing = new ResizeObserver(() => draw());
+  scroller.addEventListener('scroll', () => {
+    if (!frame) frame = requestAnimationFrame(draw);
+  }, { passive: true });
+  resizing.observe(scroller);
+  build();
+
+  return {
+    toggle(button) {
+      const choice = Number(button.dataset.choice);
+      if (expanded.has(choice)) expanded.delete(choice);
+      else expanded.add(choice);
+      button.setAttribute('aria-expanded', String(expanded.has(choice)));
+      build();
+    },
+    // The full graph view's "Add", the first row.
+    focusFirstAdd() {
+      scroller.scrollTop = 0;
+      draw();
+      list.querySelector('[data-planner="add"]')?.focus();
+    },
+    destroy() {
+      cancelAnimationFrame(frame);
+      resizing.disconnect();
+    },
+  };
 }
 
 function pointHtml(step, index, { label, symbol }) {
@@ -83,12 +134,13 @@ function pointHtml(step, index, { label, symbol }) {
     + ` aria-label="Remove point ${position}">×</button></li>`;
 }
 
-function dialogHtml(choices, texts) {
+function dialogHtml() {
   return headHtml()
     + '<div class="planner-strip-head"><h3>Navigation points</h3> <span class="planner-count" data-planner-count></span></div>'
     + '<ol id="navigation-step-list" class="navigation-step-list" aria-label="Navigation points"></ol>'
     + `<p id="navigation-edit-status" class="navigation-edit-status" role="status" aria-live="polite">${FIRST_STATUS}</p>`
-    + libraryHtml(choices, texts)
+    + `<section class="planner-library" aria-label="Presentation items"><p class="dialog-note">${LIBRARY_NOTE}</p>`
+    + '<div class="planner-scroll" data-library-scroll><div class="planner-space"><ul class="planner-window"></ul></div></div></section>'
     + '<div class="dialog-actions planner-actions"><p class="dialog-note">Save changes applies the plan.</p>'
     + '<button type="button" data-planner="cancel">Cancel</button>'
     + '<button type="button" class="primary-button" data-planner="save">Save changes</button></div>';
@@ -102,10 +154,9 @@ export function mountPlanningDialog(dialog, { graph, label, symbol, onSave, onCl
   const plan = createPlanEditor({ graph, label, canEdit });
   const texts = { label, symbol };
   const listening = new AbortController();
-  dialog.innerHTML = dialogHtml(plan.choices, texts);
+  dialog.innerHTML = dialogHtml();
   const strip = dialog.querySelector('#navigation-step-list');
   const status = dialog.querySelector('#navigation-edit-status');
-  const firstAdd = () => dialog.querySelector('[data-planner="add"]');
 
   function renderStrip() {
     strip.innerHTML = plan.steps.length > 0
@@ -116,7 +167,7 @@ export function mountPlanningDialog(dialog, { graph, label, symbol, onSave, onCl
 
   const focusTargets = {
     'last-point': () => strip.lastElementChild?.scrollIntoView({ block: 'nearest', inline: 'nearest' }),
-    'first-add': () => firstAdd()?.focus(),
+    'first-add': () => library.focusFirstAdd(),
     remove: ({ index }) => strip.querySelector(`[data-planner="remove"][data-index="${index}"]`)?.focus(),
     'auto-advance': ({ index }) => strip.querySelector(`[data-planner-auto="${index}"]`)?.focus(),
   };
@@ -130,17 +181,10 @@ export function mountPlanningDialog(dialog, { graph, label, symbol, onSave, onCl
     if (outcome.focus) focusTargets[outcome.focus.kind](outcome.focus);
   }
 
-  function toggleFiles(button) {
-    const expanded = button.getAttribute('aria-expanded') !== 'true';
-    button.setAttribute('aria-expanded', String(expanded));
-    const files = dialog.querySelector(`[data-files-of="${button.dataset.choice}"]`);
-    if (files) files.hidden = !expanded;
-  }
-
   const actions = {
     add: (button) => show(plan.add(Number(button.dataset.choice))),
     remove: (button) => show(plan.remove(Number(button.dataset.index))),
-    expand: toggleFiles,
+    expand: (button) => library.toggle(button),
     save: () => {
       if (!canEdit()) return;
       onSave(plan.steps);
@@ -165,12 +209,14 @@ export function mountPlanningDialog(dialog, { graph, label, symbol, onSave, onCl
   const stopSorting = makeSortable(strip, (from, to) => show(plan.move(from, to)), canEdit, 'horizontal');
   dialog.addEventListener('close', () => {
     stopSorting();
+    library.destroy();
     listening.abort();
     onClose?.();
   }, { signal, once: true });
 
   renderStrip();
   if (!dialog.open) dialog.showModal();
-  firstAdd()?.focus();
+  const library = createLibrary(dialog, { choices: plan.choices, texts });
+  library.focusFirstAdd();
   return dialog;
 }

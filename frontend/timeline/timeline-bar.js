@@ -13,12 +13,17 @@ function ticksHtml(stops) {
     .join('');
 }
 
-function writeText(element, text) {
-  if (element && element.textContent !== text) element.textContent = text;
+// Writes only what changed: the bar is redrawn on every frame.
+function assign(element, property, value) {
+  if (element && element[property] !== value) element[property] = value;
 }
+
+const writeText = (element, text) => assign(element, 'textContent', text);
 
 export function createTimelineBar(doc) {
   const bar = doc.getElementById('reveal-timeline');
+  const app = doc.getElementById('app');
+  const toggles = [...doc.querySelectorAll('[data-action="timeline-toggle"]')];
   const find = (selector) => bar.querySelector(selector);
   const parts = {
     position: find('[data-timeline-position]'),
@@ -40,20 +45,22 @@ export function createTimelineBar(doc) {
   // into the field even while it has the focus.
   function render({ view, counts, stops, rewriteDuration = false }) {
     const { timelineActive: active, timelinePosition: position, timelinePlaying: playing, graph } = view;
-    bar.hidden = !active;
-    for (const toggle of doc.querySelectorAll('[data-action="timeline-toggle"]')) toggle.setAttribute('aria-expanded', String(active));
-    doc.getElementById('app')?.classList.toggle('timeline-active', active);
-    if (parts.scrub.value !== String(position)) parts.scrub.value = String(position);
+    assign(bar, 'hidden', !active);
+    for (const toggle of toggles) {
+      if (toggle.getAttribute('aria-expanded') !== String(active)) toggle.setAttribute('aria-expanded', String(active));
+    }
+    if (app && app.classList.contains('timeline-active') !== active) app.classList.toggle('timeline-active', active);
+    assign(parts.scrub, 'value', String(position));
     writeText(parts.position, percentText(position));
     writeText(parts.play, playLabel(playing, position));
     const duration = String(timelineDuration(graph));
     if (parts.duration.value !== duration && (rewriteDuration || doc.activeElement !== parts.duration)) {
       parts.duration.value = duration;
     }
-    parts.duration.disabled = view.presentationMode || playing;
-    parts.future.disabled = playing;
-    parts.previous.disabled = position <= 0;
-    parts.next.disabled = position >= 100;
+    assign(parts.duration, 'disabled', view.presentationMode || playing);
+    assign(parts.future, 'disabled', playing);
+    assign(parts.previous, 'disabled', position <= 0);
+    assign(parts.next, 'disabled', position >= 100);
     if (stops !== ticksOf) {
       ticksOf = stops;
       const markup = ticksHtml(stops);

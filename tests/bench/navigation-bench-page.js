@@ -40,6 +40,7 @@ const mean = (values) => values.reduce((sum, value) => sum + value, 0) / values.
 
 let editor = null;
 
+
 window.navigationBench = {
   // The editor with a generated graph whose items appear over the story and
   // a plan that passes over a transition between two far nodes.
@@ -89,50 +90,74 @@ window.navigationBench = {
     return { unchangedMean: mean(unchanged), unchangedRounds: unchanged, crossingMean: mean(crossing), crossingWorst: Math.max(...crossing) };
   },
 
-  // Presentation mode, the first node, then Next over the transition to the
-  // far node: a motion through the overview (1100 ms); the frames while the
-  // drawing moves.
-  async motion() {
+  // Presentation mode at the first node, then Next and Previous over the
+  // transition between the two far nodes: motions through the overview
+  // (1100 ms each). Measured apart: the click's own work until the motion's
+  // first frame (the selection drawn again), the frames of the motion,
+  // which move the drawing as a picture, and the frame that writes the
+  // final viewport into the drawing.
+  async motion(rounds) {
     const reduced = !window.matchMedia('(prefers-reduced-motion: no-preference)').matches;
     editor.presentation.togglePresentationMode();
-    await nextFrame();
-    document.querySelector('[data-action="navigation-next"]').click();
     const svg = document.getElementById('graph-svg');
-    while (svg.style.transform !== '') await nextFrame();
-    await nextFrame();
-    await nextFrame();
-    const stamps = [await nextFrame()];
-    document.querySelector('[data-action="navigation-next"]').click();
-    const started = performance.now();
-    while (performance.now() - started < 3000) {
-      stamps.push(await nextFrame());
-      if (svg.style.transform === '' && performance.now() - started > 50) break;
-    }
-    const intervals = stamps.slice(1).map((stamp, index) => stamp - stamps[index]);
-    editor.presentation.togglePresentationMode();
-    return {
-      reduced,
-      status: document.getElementById('navigation-status').textContent,
-      frames: intervals.length,
-      meanFrameMs: mean(intervals),
-      worstFrameMs: Math.max(...intervals),
-      totalMs: stamps.at(-1) - stamps[0],
+    const moving = () => svg.style.transform !== '';
+    const restFor = async (frames) => {
+      for (let still = 0; still < frames;) {
+        await nextFrame();
+        still = moving() ? 0 : still + 1;
+      }
     };
+    const measured = [];
+    for (let round = 0; round < rounds; round += 1) {
+      await restFor(20);
+      const clicked = performance.now();
+      document.querySelector(`[data-action="navigation-${round % 2 === 0 ? 'next' : 'previous'}"]`).click();
+      let stamp = await nextFrame();
+      while (!moving() && stamp - clicked < 5000) stamp = await nextFrame();
+      const stamps = [stamp];
+      while (moving() && stamp - clicked < 20000) {
+        stamp = await nextFrame();
+        stamps.push(stamp);
+      }
+      const intervals = stamps.slice(1, -1).map((each, index) => each - stamps[index]);
+      measured.push({
+        setupMs: stamps[0] - clicked,
+        frames: intervals.length,
+        meanFrameMs: intervals.length > 0 ? mean(intervals) : NaN,
+        worstFrameMs: intervals.length > 0 ? Math.max(...intervals) : NaN,
+        motionMs: stamps.at(-2) - stamps[0],
+        writtenMs: stamps.at(-1) - stamps.at(-2),
+        status: document.getElementById('navigation-status').textContent,
+      });
+    }
+    const notice = document.getElementById('toast').textContent;
+    if (editor.view.state.presentationMode) editor.presentation.togglePresentationMode();
+    return { reduced, notice, rounds: measured };
   },
 
-  // Opening the plan editor until its first frame is painted.
+  // Opening the plan editor until its first frame is painted; for scale,
+  // the same for the page's editor dialog holding nothing: any modal
+  // dialog restyles the whole page behind it.
   async planner() {
-    const times = [];
-    for (let round = 0; round < 3; round += 1) {
+    const opened = async (open, close) => {
       await nextFrame();
       const started = performance.now();
-      openPlanningDialog(editor);
-      const mountedMs = performance.now() - started;
+      open();
+      const builtMs = performance.now() - started;
       await nextFrame();
       await nextFrame();
-      times.push({ mountedMs, paintedMs: performance.now() - started });
-      document.getElementById('planning-dialog').close();
+      const paintedMs = performance.now() - started;
+      close();
+      return { builtMs, paintedMs };
+    };
+    const planner = document.getElementById('planning-dialog');
+    const plain = document.getElementById('editor-dialog');
+    const times = [];
+    const baseline = [];
+    for (let round = 0; round < 3; round += 1) {
+      times.push(await opened(() => openPlanningDialog(editor), () => planner.close()));
+      baseline.push(await opened(() => plain.showModal(), () => plain.close()));
     }
-    return { times, rows: document.querySelectorAll('#planning-dialog .planner-add').length };
+    return { times, baseline, rows: planner.querySelectorAll('[data-planner="add"]').length };
   },
 };

@@ -17,6 +17,7 @@ const TIMELINE_CALLS = 2000;
 const TIMELINE_TARGET_MS = 1;
 const FRAME_TARGET_MS = 33;
 const PLANNER_TARGET_MS = 1000;
+const MOTION_ROUNDS = 3;
 
 const verdict = (value, target) => (value <= target ? 'within' : 'OVER');
 const ms = (value, digits = 1) => `${value.toFixed(digits)} ms`;
@@ -31,13 +32,20 @@ await runBenchPage(
       + ` (rounds ${timeline.unchangedRounds.map((value) => value.toFixed(3)).join(', ')}; target ${TIMELINE_TARGET_MS} ms,`
       + ` ${verdict(timeline.unchangedMean, TIMELINE_TARGET_MS)})`);
     say(`  frames that reveal more (filters, highlight, previews): mean ${ms(timeline.crossingMean)}, worst ${ms(timeline.crossingWorst)}`);
-    const motion = await phase('motion');
-    say(`1100 ms motion in 2D through the overview${motion.reduced ? ' (REDUCED MOTION: no frames)' : ''}: ${motion.frames} frames`
-      + ` in ${ms(motion.totalMs, 0)}, mean frame ${ms(motion.meanFrameMs)} (target ${FRAME_TARGET_MS} ms,`
-      + ` ${verdict(motion.meanFrameMs, FRAME_TARGET_MS)}), worst ${ms(motion.worstFrameMs)}; status "${motion.status}"`);
+    const motion = await phase('motion', MOTION_ROUNDS);
+    if (motion.reduced) say('REDUCED MOTION: the view jumps, there are no motion frames to time');
+    if (motion.notice) say(`notice: "${motion.notice}"`);
+    for (const round of motion.rounds) {
+      say(`1100 ms motion in 2D through the overview to "${round.status}": ${round.frames} frames in ${ms(round.motionMs, 0)},`
+        + ` mean frame ${ms(round.meanFrameMs)} (target ${FRAME_TARGET_MS} ms, ${verdict(round.meanFrameMs, FRAME_TARGET_MS)}),`
+        + ` worst ${ms(round.worstFrameMs)}; before its first frame (the click: selection and highlight drawn again)`
+        + ` ${ms(round.setupMs, 0)}; the frame writing the final viewport ${ms(round.writtenMs, 0)}`);
+    }
     const planner = await phase('planner');
     const worst = Math.max(...planner.times.map((time) => time.paintedMs));
-    say(`plan editor open (${planner.rows} Add buttons): ${planner.times.map((time) => `${ms(time.mountedMs, 0)} built, ${ms(time.paintedMs, 0)} painted`).join('; ')}`
+    const opened = (times) => times.map((time) => `${ms(time.builtMs, 0)} built, ${ms(time.paintedMs, 0)} painted`).join('; ');
+    say(`plan editor open (${planner.rows} rows of the library drawn): ${opened(planner.times)}`
       + ` (target ${PLANNER_TARGET_MS} ms, ${verdict(worst, PLANNER_TARGET_MS)})`);
+    say(`  for scale, the empty editor dialog opened modally on the same page: ${opened(planner.baseline)}`);
   },
 );

@@ -238,37 +238,43 @@ test('the motion runner: frames to the end, at once when reduced, silent when ca
   const runner = createMotionRunner(clock);
   const seen = [];
   let completed = 0;
-  runner.animate(1100, (t) => seen.push(t), () => { completed += 1; });
+  runner.animate(1100, (t) => seen.push(t), { onComplete: () => { completed += 1; } });
   assert.equal(runner.running, true);
+  // The time counts from the first frame, however late it comes.
+  clock.advance(400);
   clock.advance(550);
   clock.advance(600);
-  assert.deepEqual(seen, [0.5, 1]);
+  assert.deepEqual(seen, [0, 0.5, 1]);
   assert.equal(completed, 1);
   assert.equal(runner.running, false);
 
-  runner.animate(650, (t) => seen.push(t), () => { completed += 1; });
+  let cancelled = 0;
+  runner.animate(650, (t) => seen.push(t), { onComplete: () => { completed += 1; }, onCancel: () => { cancelled += 1; } });
   clock.advance(100);
+  runner.cancel();
   runner.cancel();
   clock.advance(1000);
   assert.equal(completed, 1, 'a cancelled motion never completes');
+  assert.equal(cancelled, 1, 'what a cancellation leaves to do runs once');
   assert.equal(clock.pending, 0);
 
-  runner.animate(0, (t) => seen.push(t), () => { completed += 1; });
+  runner.animate(0, (t) => seen.push(t), { onComplete: () => { completed += 1; } });
   assert.equal(completed, 2, 'no duration: at once');
 
   const eased = [];
   runner.ease((e) => eased.push(e));
   assert.equal(runner.easing, true);
   assert.equal(runner.running, false, 'an ease is no view motion');
+  clock.advance(16);
   clock.advance(225);
   clock.advance(300);
-  assert.deepEqual(eased, [0, 0.875, 1]);
+  assert.deepEqual(eased, [0, 0, 0.875, 1]);
   assert.equal(runner.easing, false);
 
   const reduced = fakeClock({ reduced: true });
   const still = createMotionRunner(reduced);
   const applied = [];
-  still.animate(1100, (t) => applied.push(t), () => applied.push('done'));
+  still.animate(1100, (t) => applied.push(t), { onComplete: () => applied.push('done') });
   still.ease((e) => applied.push(e));
   assert.deepEqual(applied, [1, 'done', 1]);
   assert.equal(reduced.pending, 0);

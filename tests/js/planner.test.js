@@ -2,8 +2,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { navigationLabel } from '../../frontend/navigation/navigation-texts.js';
 import { savePlan } from '../../frontend/planner/open-planner.js';
+import { ROW_HEIGHTS, libraryRows, rowOffsets, rowWindow } from '../../frontend/planner/library-rows.js';
 import { createPlanEditor, planChoices } from '../../frontend/planner/plan-model.js';
-import { stepSymbol } from '../../frontend/planner/step-symbol.js';
+import { stepSymbols } from '../../frontend/planner/step-symbol.js';
 import { validGraph } from './graph-fixture.js';
 
 function planFor(graph, { canEdit = () => true } = {}) {
@@ -107,10 +108,37 @@ test('step symbols: the graph, a file by its kind, a node by its look, a link by
   graph.edgeTypes.push({ id: 'near', label: 'near', color: '#81b4d3', directed: false });
   graph.edges.push({ id: 'e2', sourceId: 'n1', targetId: 'n2', typeId: 'near', status: '', notes: '', attachmentIds: [] });
   const fileSymbol = (attachment) => `<${attachment.mime}>`;
-  const symbol = (step) => stepSymbol(graph, step, { fileSymbol });
+  const symbol = stepSymbols(graph, { fileSymbol });
   assert.match(symbol({ kind: 'graph' }), />#</);
   assert.match(symbol({ kind: 'node', id: 'n1', attachmentId: 'a1' }), />&lt;image\/png&gt;</);
   assert.match(symbol({ kind: 'node', id: 'n2' }), /entity-symbol square/);
   assert.match(symbol({ kind: 'edge', id: 'e1' }), /style="color: #ed8679" aria-hidden="true">→</);
   assert.match(symbol({ kind: 'edge', id: 'e2' }), /style="color: #81b4d3" aria-hidden="true">—</);
+});
+
+test('the library rows: sections with their counts, files of opened items, and the rows in view', () => {
+  const graph = validGraph();
+  const choices = planChoices(graph);
+  const shown = (expanded) => libraryRows(choices, new Set(expanded)).map((row) => row.text ?? row.key);
+  assert.deepEqual(shown([]), ['item:0', 'NODES · 2', 'item:1', 'item:4', 'LINKS · 1', 'item:5']);
+  assert.deepEqual(shown([1, 5]), ['item:0', 'NODES · 2', 'item:1', 'file:2', 'file:3', 'item:4', 'LINKS · 1', 'item:5', 'file:6']);
+  const bare = validGraph();
+  bare.nodes = [];
+  bare.edges = [];
+  assert.deepEqual(libraryRows(planChoices(bare), new Set()).map((row) => row.text ?? row.key),
+    ['item:0', 'NODES · 0', 'No nodes yet.', 'LINKS · 0', 'No links yet.']);
+
+  // A long list: only the rows in view and 240 pixels beyond are drawn.
+  const rows = Array.from({ length: 1000 }, (_, index) => ({ key: `item:${index}`, kind: 'item', height: ROW_HEIGHTS.item }));
+  const layout = rowOffsets(rows);
+  assert.equal(layout.total, 1000 * ROW_HEIGHTS.item);
+  const top = rowWindow(rows, layout, { height: 380, scrollTop: 0 });
+  assert.deepEqual([top.start, top.top], [0, 0]);
+  assert.equal(top.end, Math.floor((380 + 240) / ROW_HEIGHTS.item) + 1, 'up to the row that reaches 240 pixels below');
+  const middle = rowWindow(rows, layout, { height: 380, scrollTop: 19000 });
+  assert.equal(middle.start, Math.floor((19000 - 240) / ROW_HEIGHTS.item));
+  assert.equal(middle.top, middle.start * ROW_HEIGHTS.item);
+  assert.ok(middle.end - middle.start < 30);
+  const bottom = rowWindow(rows, layout, { height: 380, scrollTop: layout.total });
+  assert.equal(bottom.end, 1000);
 });
