@@ -125,7 +125,7 @@ test('"Back to graph" returns to the overview and back to the step view', () => 
   visit(1);
   drain();
   state.viewerFollowsPlan = true;
-  navigation.actions['viewer-return-graph']();
+  navigation.operations.toggleNavigationGraph();
   assert.deepEqual(drain(), [['select', null], ['animate', 'captured', false]]);
   assert.deepEqual(state.navigationOverview, { view: 'captured' });
   navigation.operations.toggleNavigationGraph();
