@@ -5,7 +5,7 @@
 // view motion in 2D (target 33 ms mean) and opening the plan editor
 // (target 1 s).
 //
-//   PELORIN_BUILD_DIR=build-<you> node tests/bench/navigation_bench.mjs
+//   node tests/bench/navigation_bench.mjs
 //
 // WebKit's performance.now() is coarse here (about 1 ms): applyTimeline is
 // timed over many calls and given as the mean.

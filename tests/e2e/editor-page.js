@@ -212,6 +212,40 @@ export async function labelsAtRest(app) {
   );
 }
 
+// Waits until the drawing has stopped moving: no view motion under way
+// (its picture stays moved until its end is written, even between frames
+// that a loaded machine spaces far apart) and the nodes still.
+export function drawingAtRest(app) {
+  const picture = () => app.script(`if (document.getElementById("graph-svg").style.transform !== "") return null;
+    return [document.getElementById("graph-viewport").getAttribute("transform"),
+      ...[...document.querySelectorAll("#graph-viewport .graph-node")].map((node) => node.getAttribute("transform"))].join();`);
+  return until(async () => {
+    const before = await picture();
+    if (before === null) return false;
+    await new Promise((done) => setTimeout(done, 300));
+    return before === (await picture());
+  }, { timeout: 20000, what: "the drawing to come to rest" });
+}
+
+// A point on a link, away from every item shown there: a hidden link's
+// point when `hidden`, else one where the shown link itself is on top.
+export const pointOnLink = (app, hidden = false) =>
+  app.script(`const hidden = arguments[0];
+    const shown = '.graph-node:not([aria-hidden="true"]), .graph-edge:not([aria-hidden="true"])';
+    for (const edge of document.querySelectorAll("#graph-viewport .graph-edge")) {
+      if ((edge.getAttribute("aria-hidden") === "true") !== hidden) continue;
+      const line = edge.querySelector(".line");
+      const [x1, y1, x2, y2] = ["x1", "y1", "x2", "y2"].map((name) => line[name].baseVal.value);
+      const matrix = line.getScreenCTM();
+      for (const t of [0.5, 0.4, 0.6, 0.3, 0.7]) {
+        const point = new DOMPoint(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t).matrixTransform(matrix);
+        const top = document.elementFromPoint(point.x, point.y);
+        const free = hidden ? top !== null && !top.closest(shown) : top?.closest(".graph-edge") === edge;
+        if (free) return { id: edge.dataset.id, x: Math.round(point.x), y: Math.round(point.y) };
+      }
+    }
+    return null;`, hidden);
+
 // Selects a node by its entry in the sidebar.
 export const selectInSidebar = (app, id) => click(app, `#entity-list [data-select-node="${id}"]`);
 
@@ -231,6 +265,19 @@ export async function pressPlayControl(app, selector) {
     return { left: box.left, top: box.top, width: box.width, height: box.height, video: media.localName === "video" };`, selector);
   const point = video ? { x: left + width / 2, y: top + height / 2 } : { x: left + 56, y: top + height / 2 };
   await app.driver.actions({ async: true }).move({ x: Math.round(point.x), y: Math.round(point.y) }).click().perform();
+}
+
+// Starts the media element that `selector` finds by pressing Play, muted
+// first since the test screen has no sound. On a busy machine the controls
+// may not take the first press yet: press again while paused.
+export async function startPlayback(app, selector) {
+  const paused = () => app.script("return document.querySelector(arguments[0]).paused;", selector);
+  await app.script("document.querySelector(arguments[0]).muted = true;", selector);
+  await until(async () => {
+    if (!(await paused())) return true;
+    await pressPlayControl(app, selector);
+    return until(async () => !(await paused()), { timeout: 3000, what: "the press to start playback" }).catch(() => false);
+  }, { timeout: 30000, what: "playback to start" });
 }
 
 // The presentation footer as shown: its status line, Next's label, the

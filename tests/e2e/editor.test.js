@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
 import {
-  click, dragNode, drawnCounts, near, nodeOnScreen, pageSettled, readProjectRecord, savedPosition,
+  click, dragNode, drawingAtRest, drawnCounts, near, nodeOnScreen, pageSettled, pointOnLink, readProjectRecord, savedPosition,
 } from "./editor-page.js";
 
 test("first start shows the demonstration case; a dragged node is saved where it was dropped", async (t) => {
@@ -148,25 +148,10 @@ test("the sidebar filters and searches the nodes, the description opens in full,
     );
 
     // A click on a link's line selects it: its click target is never painted
-    // but still takes the pointer. The line must have stopped moving first.
-    await until(async () => {
-      const positions = () => app.script('return [...document.querySelectorAll("#graph-viewport .graph-node")].map((node) => node.getAttribute("transform")).join()');
-      const before = await positions();
-      await new Promise((done) => setTimeout(done, 300));
-      return before === (await positions());
-    }, { timeout: 20000, what: "the drawing to come to rest" });
-    const onEdge = await app.script(`for (const edge of document.querySelectorAll("#graph-viewport .graph-edge")) {
-        const line = edge.querySelector(".line");
-        const [x1, y1, x2, y2] = ["x1", "y1", "x2", "y2"].map((name) => line[name].baseVal.value);
-        const matrix = line.getScreenCTM();
-        for (const t of [0.35, 0.45, 0.55, 0.65]) {
-          const point = new DOMPoint(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t).matrixTransform(matrix);
-          if (document.elementFromPoint(point.x, point.y)?.closest(".graph-edge") === edge) {
-            return { id: edge.dataset.id, x: Math.round(point.x), y: Math.round(point.y) };
-          }
-        }
-      }
-      return null;`);
+    // but still takes the pointer. The line must have stopped moving first,
+    // and the view too (the selection eases into view).
+    await drawingAtRest(app);
+    const onEdge = await pointOnLink(app);
     assert.ok(onEdge, "a link with a free stretch of line");
     await app.driver.actions({ async: true }).move({ x: onEdge.x, y: onEdge.y }).click().perform();
     assert.deepEqual(

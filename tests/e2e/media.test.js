@@ -5,7 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { keepFigure, screenshotPixels, until, withApp } from "./harness.js";
-import { click, pageSettled, pressPlayControl, rejections, selectInSidebar, watchRejections } from "./editor-page.js";
+import { click, pageSettled, rejections, selectInSidebar, startPlayback, watchRejections } from "./editor-page.js";
 
 const demoFolder = new URL("../../demo/", import.meta.url);
 const demo = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8"));
@@ -31,16 +31,9 @@ async function openFirstCard(app, nodeId) {
   await until(() => app.script('return document.getElementById("preview-dialog").open'), { what: "the viewer" });
 }
 
-// Muted first, since the test screen has no sound. On a busy machine the
-// controls may not take the first press yet: press again while paused.
+// Playback started by a press on Play, until it has advanced.
 async function pressPlay(app) {
-  const paused = () => app.script(`return document.querySelector(${JSON.stringify(VIEWER_MEDIA)}).paused;`);
-  await app.script(`document.querySelector(${JSON.stringify(VIEWER_MEDIA)}).muted = true;`);
-  await until(async () => {
-    if (!(await paused())) return true;
-    await pressPlayControl(app, VIEWER_MEDIA);
-    return until(async () => !(await paused()), { timeout: 3000, what: "the press to start playback" }).catch(() => false);
-  }, { timeout: 30000, what: "playback to start" });
+  await startPlayback(app, VIEWER_MEDIA);
   return until(async () => {
     const time = await app.script(`const media = document.querySelector(${JSON.stringify(VIEWER_MEDIA)}); return media.paused ? 0 : media.currentTime;`);
     return time > 0.3 ? time : null;
