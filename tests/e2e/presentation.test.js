@@ -1,14 +1,18 @@
 // Presentation mode in the real window, on the demonstration case and its
-// 32-step plan: the overview, steps that open their files in the viewer,
-// the way back to the graph, transitions passed both ways, Restart and the
-// way back to editing; the same walk in 3D.
+// 32-step plan: the overview, steps that open their files in the viewer
+// following the plan (a picture, audio, a PDF and a film), the way back to
+// the graph, transitions passed both ways, Restart and the way back to
+// editing; the same walk in 3D.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
+import { Key } from "selenium-webdriver";
 import { navigationLabel } from "../../frontend/navigation/navigation-texts.js";
+import { PRESS_PLAY } from "../../frontend/viewer/viewer-markup.js";
 import { until, withApp } from "./harness.js";
 import {
-  click, drawnCounts, labelsAtRest, nodeCentred, pageSettled, presentationFooter, selectedItems, shownLabels, viewportTransform,
+  click, drawnCounts, labelsAtRest, nodeCentred, pageSettled, presentationFooter, selectedItems, shownLabels, startPlayback,
+  viewportTransform,
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -28,6 +32,56 @@ async function showsNodeStep(app, index) {
   await footerReads(app, statusAt(index));
   assert.deepEqual(await selectedItems(app), [STEPS[index].id]);
   await until(() => nodeCentred(app, STEPS[index].id), { what: `step ${index + 1} in the middle` });
+}
+
+const stepFile = (index) => demo.attachments.find((attachment) => attachment.id === STEPS[index].attachmentId);
+
+// The viewer as shown: its file's name and kind, the plan's way back and
+// the viewer's own step buttons.
+const viewerShown = (app) =>
+  app.script(`const content = document.getElementById("preview-content");
+    const kinds = { image: "img.viewer-image", pdf: "iframe.viewer-pdf", audio: "audio", video: "video.viewer-video" };
+    return {
+      open: document.getElementById("preview-dialog").open,
+      name: content.querySelector(".viewer-head h2")?.textContent ?? null,
+      kind: Object.keys(kinds).find((kind) => content.querySelector(".viewer-body " + kinds[kind])?.getAttribute("src")) ?? null,
+      back: content.querySelector('[data-action="viewer-return-graph"]') !== null,
+      steps: content.querySelectorAll('[data-action="viewer-step"]').length,
+    };`);
+
+// A step with a file opens it in the viewer, following the plan.
+async function showsFileStep(app, index, kind) {
+  await footerReads(app, statusAt(index));
+  const name = stepFile(index).name;
+  const shown = await until(async () => {
+    const viewer = await viewerShown(app);
+    return viewer.open && viewer.name === name ? viewer : null;
+  }, { what: `the viewer on ${name}` });
+  assert.deepEqual(shown, { open: true, name, kind, back: true, steps: 0 });
+}
+
+// Next, then the status of the step it leads to.
+async function nextTo(app, index) {
+  await click(app, NEXT);
+  await footerReads(app, statusAt(index));
+}
+
+// Exactly one of: the audio plays by itself, or a line asks for Play (the
+// engine refuses sound without a recent click); a press on Play then
+// starts it and takes the line away.
+async function audioPlaysOrAsks(app) {
+  const audio = () => app.script(`const content = document.getElementById("preview-content");
+    const media = content.querySelector("audio");
+    return media && { playing: !media.paused, asked: content.querySelector(".viewer-media-status")?.textContent ?? null };`);
+  const settled = await until(async () => {
+    const state = await audio();
+    return state && (state.playing || state.asked !== null) ? state : null;
+  }, { what: "the audio to play or ask for Play" });
+  assert.ok(settled.playing ? settled.asked === null : settled.asked === PRESS_PLAY, JSON.stringify(settled));
+  if (settled.playing) return "played by itself";
+  await startPlayback(app, "#preview-content audio");
+  await until(async () => (await audio()).asked === null, { what: "the line to go once playback started" });
+  return "asked for Play";
 }
 
 async function demoShown(app) {
@@ -50,13 +104,24 @@ test("the plan in 2D: the overview first, a node step, transitions passed both w
     // The overview is there at once.
     const overview = await viewportTransform(app);
 
+    // The map opens in the viewer, where Escape and the arrows do nothing.
     await click(app, NEXT);
     await showsNodeStep(app, 1);
+    await showsFileStep(app, 1, "image");
+    await app.driver.actions({ async: true }).sendKeys(Key.ESCAPE, Key.ARROW_RIGHT, Key.ARROW_LEFT).perform();
+    assert.deepEqual([await viewerShown(app), (await presentationFooter(app)).status],
+      [{ open: true, name: stepFile(1).name, kind: "image", back: true, steps: 0 }, statusAt(1)]);
+
+    // "Back to graph" eases to the overview and clears the selection.
+    await click(app, '#preview-content [data-action="viewer-return-graph"]');
+    await until(async () => !(await viewerShown(app)).open && (await viewportTransform(app)) === overview
+      && (await app.script('return document.getElementById("graph-svg").style.transform')) === "", { what: "the overview again" });
+    assert.deepEqual(await selectedItems(app), []);
 
     // From the third step, Next passes the transition to the fifth and
     // Previous comes back over it.
-    await click(app, NEXT);
-    await footerReads(app, statusAt(2));
+    await nextTo(app, 2);
+    await showsFileStep(app, 2, "image");
     assert.equal(STEPS[3].autoAdvance, true);
     await click(app, NEXT);
     await showsNodeStep(app, 4);
@@ -78,6 +143,18 @@ test("the plan in 2D: the overview first, a node step, transitions passed both w
         document.activeElement.dataset.action, document.getElementById("app").classList.contains("presenting")]`),
       [0, "presentation", false],
     );
+
+    // Again, on to the statement, a report and the film (last: it may take
+    // the whole screen), passing transitions.
+    await click(app, '[data-action="presentation"]');
+    await footerReads(app, statusAt(0));
+    for (const index of [1, 2, 4, 5, 6, 7, 9, 10]) await nextTo(app, index);
+    await showsFileStep(app, 10, "audio");
+    t.diagnostic(`the statement's audio ${await audioPlaysOrAsks(app)}`);
+    for (const index of [11, 12, 14]) await nextTo(app, index);
+    await showsFileStep(app, 14, "pdf");
+    for (const index of [15, 16, 17, 19]) await nextTo(app, index);
+    await showsFileStep(app, 19, "video");
   });
 });
 
