@@ -246,6 +246,16 @@ export const pointOnLink = (app, hidden = false) =>
     }
     return null;`, hidden);
 
+// A user's click at a point of the window, answered once the page has had
+// it (WebDriver may answer before), so that what it did not do can be told.
+export async function clickAt(app, { x, y }) {
+  await app.script(`window.pelorinClicks = 0;
+    if (!window.pelorinClicksCounted) document.addEventListener("click", () => { window.pelorinClicks += 1; }, true);
+    window.pelorinClicksCounted = true;`);
+  await app.driver.actions({ async: true }).move({ x: Math.round(x), y: Math.round(y) }).click().perform();
+  await until(() => app.script("return window.pelorinClicks > 0"), { what: "the click to reach the page" });
+}
+
 // Selects a node by its entry in the sidebar.
 export const selectInSidebar = (app, id) => click(app, `#entity-list [data-select-node="${id}"]`);
 

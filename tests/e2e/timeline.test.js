@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { runCommands, until, withApp } from "./harness.js";
 import {
-  click, dialogOpen, drawingAtRest, nodeOnScreen, pageSettled, pointOnLink, savedRecord, selectInSidebar, selectedItems, typeInto,
+  click, clickAt, dialogOpen, drawingAtRest, nodeOnScreen, pageSettled, pointOnLink, savedRecord, selectInSidebar, selectedItems, typeInto,
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -28,8 +28,6 @@ function seedProject(app) {
 const presence = (app, selector) =>
   app.script(`const found = [...document.querySelectorAll(arguments[0])];
     return { present: found.length > 0, displayed: found.some((element) => element.getClientRects().length > 0) };`, selector);
-
-const clickAt = (app, { x, y }) => app.driver.actions({ async: true }).move({ x: Math.round(x), y: Math.round(y) }).click().perform();
 
 test("the timeline stays out of sight, a reveal position survives a form's save, and a hidden link takes no clicks", async (t) => {
   await withApp(t, { screen: "1920x1080", prepare: seedProject }, async (app) => {
