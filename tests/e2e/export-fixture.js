@@ -75,10 +75,33 @@ export function writeExportFolder(folder) {
   return graph;
 }
 
+// The answer line of command `id` among the runner's output lines.
+const answerOf = (lines, id) => lines.find((line) => line.startsWith(`ok ${id} `) || line.startsWith(`err ${id} `));
+
+// Imports the graph folder `source` into the library at `root`.
+function importFolder(root, source) {
+  const answer = answerOf(runCommands(root, ["1 import_project"], ["--folder", source]), 1);
+  if (!answer?.startsWith("ok 1 ")) throw new Error(`importing ${source}: ${answer}`);
+}
+
 // Imports the folder into the program's library, which then restores it.
 export function seedExportProject(app) {
   const source = join(app.folder, "source");
   writeExportFolder(source);
-  const answer = runCommands(app.libraryRoot, ["1 import_project"], ["--folder", source]).find((line) => /^(ok|err) 1 /.test(line));
-  if (!answer?.startsWith("ok 1 ")) throw new Error(`importing the export case: ${answer}`);
+  importFolder(app.libraryRoot, source);
+}
+
+// The presentation ZIP of the graph folder `source`, written by the back
+// end's export through the command runner on a library of its own in
+// `work`; answers the ZIP's path.
+export function presentationZipOf(source, work, name) {
+  const root = join(work, "library");
+  importFolder(root, source);
+  const zip = join(work, `${name}.zip`);
+  const lines = runCommands(root, [
+    "1 restore_project",
+    `2 export_presentation {"session":@session,"revision":@revision,"name":${JSON.stringify(name)},"job":"offline"}`,
+  ], ["--save", zip]);
+  if (answerOf(lines, 2) !== "ok 2 true") throw new Error(`exporting ${source}: ${answerOf(lines, 2)}`);
+  return zip;
 }

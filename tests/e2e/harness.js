@@ -18,7 +18,7 @@ const windowHelper = join(buildDir, "pelorin-x11-window");
 const commandRunner = join(buildDir, "command-runner");
 const launcher = join(repository, "tests/e2e/launch-recorded.sh");
 export const outputDir = join(repository, "test-output/e2e");
-const logDir = join(outputDir, "logs");
+export const logDir = join(outputDir, "logs");
 
 export const WINDOW_TITLE = "Pelorin Graph";
 
@@ -37,7 +37,7 @@ export async function until(condition, { timeout = 15000, interval = 100, what =
   }
 }
 
-function withTimeout(promise, ms, what) {
+export function withTimeout(promise, ms, what) {
   let timer;
   const timeout = new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms} ms`)), ms);
@@ -56,7 +56,7 @@ function freePort() {
   });
 }
 
-function safeName(text) {
+export function safeName(text) {
   return text.replace(/[^A-Za-z0-9._-]+/g, "-").slice(0, 120);
 }
 
@@ -74,7 +74,7 @@ function isAlive(pid) {
   }
 }
 
-async function endProcess(pid) {
+export async function endProcess(pid) {
   if (!pid || !isAlive(pid)) return;
   try {
     process.kill(pid, "SIGKILL");
@@ -91,7 +91,7 @@ function startLogged(command, args, { env, log, extraStdio = [] }) {
   return child;
 }
 
-async function startXvfb(screen, log) {
+export async function startXvfb(screen, log) {
   const xvfb = startLogged("Xvfb", ["-displayfd", "3", "-screen", "0", `${screen}x24`, "-nolisten", "tcp"], {
     env: process.env,
     log,
@@ -113,12 +113,30 @@ async function startXvfb(screen, log) {
   return { process: xvfb, display };
 }
 
-async function startDriver(env, log) {
+export async function startDriver(env, log) {
   const port = await freePort();
   const driver = startLogged("WebKitWebDriver", [`--port=${port}`], { env, log });
   const url = `http://127.0.0.1:${port}`;
   await until(async () => (await fetch(`${url}/status`)).ok, { timeout: 10000, what: "WebKitWebDriver" });
   return { process: driver, url };
+}
+
+// The environment of a GTK program on the test's X screen, keeping its
+// data, cache and configuration inside `folder`.
+export function desktopEnv(folder) {
+  const env = {
+    ...process.env,
+    XDG_DATA_HOME: join(folder, "data"),
+    XDG_CACHE_HOME: join(folder, "cache"),
+    XDG_CONFIG_HOME: join(folder, "config"),
+    GDK_BACKEND: "x11",
+    NO_AT_BRIDGE: "1",
+    // WebKit's GPU helpers outlive the program briefly; without a shader
+    // cache they have nothing to write into the folder being removed.
+    MESA_SHADER_CACHE_DISABLE: "true",
+  };
+  delete env.WAYLAND_DISPLAY;
+  return env;
 }
 
 // A running program under test.
@@ -134,21 +152,12 @@ export class App {
     mkdirSync(this.dialogs);
     mkdirSync(logDir, { recursive: true });
     this.env = {
-      ...process.env,
-      XDG_DATA_HOME: join(this.folder, "data"),
-      XDG_CACHE_HOME: join(this.folder, "cache"),
-      XDG_CONFIG_HOME: join(this.folder, "config"),
-      GDK_BACKEND: "x11",
-      NO_AT_BRIDGE: "1",
-      // WebKit's GPU helpers outlive the program briefly; without a shader
-      // cache they have nothing to write into the folder being removed.
-      MESA_SHADER_CACHE_DISABLE: "true",
+      ...desktopEnv(this.folder),
       PELORIN_E2E_PROGRAM: program,
       PELORIN_E2E_RECORD: this.record,
       PELORIN_TEST_DIALOGS: this.dialogs,
       ...env,
     };
-    delete this.env.WAYLAND_DISPLAY;
   }
 
   log(kind) {

@@ -1,0 +1,184 @@
+// The exported presentation page opened from disk, as its recipient opens
+// it: the ZIP that the back end writes for the export case, unpacked, then
+// loaded from file:// in Chromium without a network (every request
+// recorded) and in WebKitGTK's MiniBrowser; and the same page with its data
+// broken or without its plan.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { basename, dirname, join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { By } from "selenium-webdriver";
+import { until } from "./harness.js";
+import { exportGraph, HOSTILE_NOTE, NAME, presentationZipOf, TITLE, writeExportFolder } from "./export-fixture.js";
+import { openInChromium, openInMiniBrowser, unpackPage } from "./offline-page.js";
+
+const fixture = exportGraph();
+const DATA_OPEN = '<script id="presentation-data" type="application/json">';
+
+// The export case's page, unpacked in a folder of its own.
+function exportedPage(t) {
+  const work = mkdtempSync(join(tmpdir(), "pelorin-presentation-"));
+  t.after(() => rmSync(work, { recursive: true, force: true }));
+  const source = join(work, "source");
+  writeExportFolder(source);
+  return unpackPage(presentationZipOf(source, work, NAME), join(work, "unpacked"));
+}
+
+// A copy of the page beside it, its data text replaced by `text`.
+function pageWithData(file, suffix, text) {
+  const page = readFileSync(file, "utf8");
+  const start = page.indexOf(DATA_OPEN) + DATA_OPEN.length;
+  const end = page.indexOf("</script>", start);
+  const copy = join(dirname(file), `${basename(file, ".html")}-${suffix}.html`);
+  writeFileSync(copy, page.slice(0, start) + text + page.slice(end));
+  return copy;
+}
+
+function presentationData(file) {
+  const page = readFileSync(file, "utf8");
+  const start = page.indexOf(DATA_OPEN) + DATA_OPEN.length;
+  return JSON.parse(page.slice(start, page.indexOf("</script>", start)));
+}
+
+// What the browser may ask for: the page's own files, data and blob URLs,
+// and its own built-in pages (Chromium's PDF viewer).
+const OFFLINE_SCHEMES = ["file:", "data:", "blob:", "chrome:", "chrome-extension:"];
+
+const shownPage = (page) =>
+  page.evaluate(() => {
+    const footer = document.getElementById("presentation-footer");
+    return {
+      title: document.title,
+      heading: document.getElementById("case-title").textContent,
+      nodes: document.querySelectorAll("#graph-viewport .graph-node").length,
+      empty: document.getElementById("empty-case").hidden ? null : document.getElementById("empty-case").textContent,
+      footerShown: getComputedStyle(footer).display !== "none" && !footer.hidden,
+      status: document.getElementById("navigation-status").textContent,
+      viewer: document.getElementById("preview-dialog").open,
+      hostileImages: document.querySelectorAll('img[src="x"]').length,
+    };
+  });
+
+const nodeHalo = (page, id) => page.locator(`#graph-viewport .graph-node[data-id="${id}"] .halo`);
+
+// Selects a node by clicking it, then opens its first card in the viewer.
+async function openCardOf(page, id) {
+  if (await page.evaluate(() => document.getElementById("preview-dialog").open)) await page.keyboard.press("Escape");
+  await nodeHalo(page, id).click();
+  await page.locator(".preview-card").first().click();
+  await page.waitForFunction(() => document.getElementById("preview-dialog").open);
+}
+
+async function mediaAdvances(page, selector) {
+  await page.waitForFunction((media) => {
+    const element = document.querySelector(media);
+    return element && !element.paused && element.currentTime > 0.3;
+  }, selector, { timeout: 30000 });
+}
+
+test("the presentation opened from disk in Chromium without a network: its title, graph, plan, files, media, 3D, text kept as text, no request leaves the page", async (t) => {
+  const file = exportedPage(t);
+  const data = presentationData(file);
+  const broken = pageWithData(file, "broken", "{");
+  const withoutPlan = { ...data, graph: { ...data.graph } };
+  delete withoutPlan.graph.navigation;
+  const planless = pageWithData(file, "planless", JSON.stringify(withoutPlan).replace(/</g, "\\u003c"));
+
+  const browser = await openInChromium(file);
+  t.after(() => browser.close());
+  const { page, requests, errors } = browser;
+  t.diagnostic(`Chromium ${browser.offline ? "in a network namespace of its own" : "with the machine's network (no namespace permitted)"}`);
+
+  let shown = await until(async () => {
+    const now = await shownPage(page);
+    return now.nodes === fixture.nodes.length ? now : null;
+  }, { timeout: 30000, what: "the graph drawn" });
+  assert.deepEqual(shown, {
+    title: TITLE, heading: TITLE, nodes: fixture.nodes.length, empty: null, footerShown: true,
+    status: `1 of 3 · Full graph view`, viewer: false, hostileImages: 0,
+  });
+
+  // Next walks the plan: the map's picture, then the statement, which plays
+  // by itself and marks its words.
+  await page.locator('#navigation-controls [data-action="navigation-next"]').click();
+  await page.waitForFunction(() => {
+    const image = document.querySelector("#preview-content .viewer-image");
+    return image?.complete && image.naturalWidth > 0;
+  }, null, { timeout: 20000 });
+  assert.equal(await page.locator("#graph-preview .preview-notes").textContent(), HOSTILE_NOTE, "the note is text");
+  await page.locator('#navigation-controls [data-action="navigation-next"]').click();
+  await mediaAdvances(page, "#preview-content audio");
+  await page.waitForFunction(() => document.querySelector("#preview-content .transcript-word.is-current") !== null, null, { timeout: 20000 });
+  assert.equal((await shownPage(page)).status, "3 of 3 · Statement.mp3 · Node · Statement");
+
+  // The report opens in the browser's PDF viewer.
+  await openCardOf(page, "report");
+  const pdf = fixture.attachments.find((attachment) => attachment.id === "att-report").path;
+  await until(() => page.frames().some((frame) => frame.url().endsWith(pdf)), { what: "the PDF's frame" });
+
+  // The film's card shows a still; the film plays.
+  await page.keyboard.press("Escape");
+  await nodeHalo(page, "film").click();
+  await page.waitForSelector(".preview-card canvas.preview-video-still", { timeout: 20000 });
+  await page.locator(".preview-card").first().click();
+  await page.locator("#preview-content video").evaluate((video) => { video.muted = true; });
+  await page.locator("#preview-content video").click();
+  await mediaAdvances(page, "#preview-content video");
+  await page.keyboard.press("Escape");
+
+  // 3D draws every node's label over a live WebGL canvas.
+  await page.locator('.case-tools [data-action="view-3d"]').click();
+  await page.waitForFunction((count) => {
+    const canvas = document.querySelector("#graph-3d canvas");
+    const context = canvas?.getContext("webgl2");
+    return context && !context.isContextLost() && document.querySelectorAll("#graph-3d-labels .graph-3d-label").length === count;
+  }, fixture.nodes.length, { timeout: 30000 });
+  assert.equal(await page.locator('.case-tools [data-action="view-3d"]').getAttribute("aria-pressed"), "true");
+
+  // Data that is no JSON: the page says so with the parser's own message.
+  await page.goto(pathToFileURL(broken).href);
+  const parserMessage = await page.evaluate(() => { try { JSON.parse("{"); return null; } catch (error) { return error.message; } });
+  shown = await shownPage(page);
+  assert.deepEqual([shown.heading, shown.empty, shown.nodes], ["Could not open presentation", parserMessage, 0]);
+
+  // Without a plan, the whole graph and no footer.
+  await page.goto(pathToFileURL(planless).href);
+  shown = await until(async () => {
+    const now = await shownPage(page);
+    return now.nodes === fixture.nodes.length ? now : null;
+  }, { what: "the graph without a plan" });
+  assert.deepEqual([shown.heading, shown.footerShown, shown.empty], [TITLE, false, null]);
+
+  const strays = requests.filter((url) => !OFFLINE_SCHEMES.some((scheme) => url.startsWith(scheme)));
+  assert.deepEqual(strays, [], "no request leaves the page");
+  assert.ok(requests.some((url) => url.endsWith(pdf)), "the PDF was read beside the page");
+  // The broken page's own failure is shown, not logged.
+  assert.deepEqual(errors, []);
+});
+
+test("the presentation opened from disk in WebKitGTK's MiniBrowser: its title and graph, and the film plays muted", async (t) => {
+  const file = exportedPage(t);
+  const browser = await openInMiniBrowser(file, { name: t.name });
+  t.after(() => browser.close());
+  const { driver } = browser;
+  await until(() => driver.executeScript(`return document.querySelectorAll("#graph-viewport .graph-node").length === ${fixture.nodes.length}`), {
+    timeout: 30000, what: "the graph drawn",
+  });
+  assert.equal(await driver.getTitle(), TITLE);
+  assert.equal(await driver.executeScript('return document.getElementById("case-title").textContent'), TITLE);
+  // The film from its card, muted, since audio there needs a click first.
+  await driver.findElement(By.css('#graph-viewport .graph-node[data-id="film"] .halo')).click();
+  await until(() => driver.executeScript('return document.querySelector(".preview-card") !== null'), { what: "the film's card" });
+  await driver.findElement(By.css(".preview-card")).click();
+  await until(() => driver.executeScript('return document.querySelector("#preview-content video") !== null'), { what: "the film in the viewer" });
+  await driver.executeScript('document.querySelector("#preview-content video").muted = true');
+  // A press that a busy page does not take yet is repeated while paused.
+  const video = () => driver.executeScript('const video = document.querySelector("#preview-content video"); return { paused: video.paused, time: video.currentTime };');
+  await until(async () => {
+    const { paused, time } = await video();
+    if (paused) await driver.findElement(By.css("#preview-content video")).click();
+    return !paused && time > 0.3;
+  }, { timeout: 30000, interval: 1500, what: "the film to play" });
+});
