@@ -58,17 +58,17 @@ const shownPage = (page) =>
       status: document.getElementById("navigation-status").textContent,
       viewer: document.getElementById("preview-dialog").open,
       hostileImages: document.querySelectorAll('img[src="x"]').length,
+      mode: document.querySelector('.case-tools [aria-pressed="true"]').dataset.action,
     };
   });
 
 const nodeHalo = (page, id) => page.locator(`#graph-viewport .graph-node[data-id="${id}"] .halo`);
 
-// Selects a node by clicking it, then opens its first card in the viewer.
-async function openCardOf(page, id) {
-  if (await page.evaluate(() => document.getElementById("preview-dialog").open)) await page.keyboard.press("Escape");
-  await nodeHalo(page, id).click();
-  await page.locator(".preview-card").first().click();
-  await page.waitForFunction(() => document.getElementById("preview-dialog").open);
+// The viewer's own way back: "Back to graph" while it follows the plan,
+// else its close box.
+async function closeViewer(page) {
+  await page.locator('#preview-content [data-action="viewer-return-graph"], #preview-content [data-action="close-viewer"]').click();
+  await page.waitForFunction(() => !document.getElementById("preview-dialog").open);
 }
 
 async function mediaAdvances(page, selector) {
@@ -97,11 +97,12 @@ test("the presentation opened from disk in Chromium without a network: its title
   }, { timeout: 30000, what: "the graph drawn" });
   assert.deepEqual(shown, {
     title: TITLE, heading: TITLE, nodes: fixture.nodes.length, empty: null, footerShown: true,
-    status: `1 of 3 · Full graph view`, viewer: false, hostileImages: 0,
+    status: "1 of 3 · Full graph view", viewer: false, hostileImages: 0, mode: "view-2d",
   });
 
-  // Next walks the plan: the map's picture, then the statement, which plays
-  // by itself and marks its words.
+  // Without a saved layout the page opened in 2D. Next walks the plan: the
+  // map's picture, then the statement, which plays by itself and marks its
+  // words.
   await page.locator('#navigation-controls [data-action="navigation-next"]').click();
   await page.waitForFunction(() => {
     const image = document.querySelector("#preview-content .viewer-image");
@@ -113,20 +114,13 @@ test("the presentation opened from disk in Chromium without a network: its title
   await page.waitForFunction(() => document.querySelector("#preview-content .transcript-word.is-current") !== null, null, { timeout: 20000 });
   assert.equal((await shownPage(page)).status, "3 of 3 · Statement.mp3 · Node · Statement");
 
-  // The report opens in the browser's PDF viewer.
-  await openCardOf(page, "report");
+  // The report, chosen on the graph, opens in the browser's PDF viewer.
+  await closeViewer(page);
+  await nodeHalo(page, "report").click();
+  await page.locator(".preview-card").first().click();
   const pdf = fixture.attachments.find((attachment) => attachment.id === "att-report").path;
   await until(() => page.frames().some((frame) => frame.url().endsWith(pdf)), { what: "the PDF's frame" });
-
-  // The film's card shows a still; the film plays.
-  await page.keyboard.press("Escape");
-  await nodeHalo(page, "film").click();
-  await page.waitForSelector(".preview-card canvas.preview-video-still", { timeout: 20000 });
-  await page.locator(".preview-card").first().click();
-  await page.locator("#preview-content video").evaluate((video) => { video.muted = true; });
-  await page.locator("#preview-content video").click();
-  await mediaAdvances(page, "#preview-content video");
-  await page.keyboard.press("Escape");
+  await closeViewer(page);
 
   // 3D draws every node's label over a live WebGL canvas.
   await page.locator('.case-tools [data-action="view-3d"]').click();
@@ -136,6 +130,13 @@ test("the presentation opened from disk in Chromium without a network: its title
     return context && !context.isContextLost() && document.querySelectorAll("#graph-3d-labels .graph-3d-label").length === count;
   }, fixture.nodes.length, { timeout: 30000 });
   assert.equal(await page.locator('.case-tools [data-action="view-3d"]').getAttribute("aria-pressed"), "true");
+  await page.locator('.case-tools [data-action="view-2d"]').click();
+
+  // The film's card shows a still; the film plays by itself, full screen.
+  await nodeHalo(page, "film").click();
+  await page.waitForSelector(".preview-card canvas.preview-video-still", { timeout: 20000 });
+  await page.locator(".preview-card").first().click();
+  await mediaAdvances(page, "#preview-content video");
 
   // Data that is no JSON: the page says so with the parser's own message.
   await page.goto(pathToFileURL(broken).href);
@@ -169,7 +170,8 @@ test("the presentation opened from disk in WebKitGTK's MiniBrowser: its title an
   assert.equal(await driver.getTitle(), TITLE);
   assert.equal(await driver.executeScript('return document.getElementById("case-title").textContent'), TITLE);
   // The film from its card, muted, since audio there needs a click first.
-  await driver.findElement(By.css('#graph-viewport .graph-node[data-id="film"] .halo')).click();
+  const film = await driver.executeScript('const box = document.querySelector(\'#graph-viewport .graph-node[data-id="film"] .halo\').getBoundingClientRect(); return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };');
+  await driver.actions({ async: true }).move(film).click().perform();
   await until(() => driver.executeScript('return document.querySelector(".preview-card") !== null'), { what: "the film's card" });
   await driver.findElement(By.css(".preview-card")).click();
   await until(() => driver.executeScript('return document.querySelector("#preview-content video") !== null'), { what: "the film in the viewer" });
