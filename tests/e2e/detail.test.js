@@ -12,27 +12,9 @@ import { until, withApp } from "./harness.js";
 import {
   allSaved, choose, click, dialogOpen, drawnCounts, nothingSaved, pageSettled, readProjectRecord, savedRecord, toast, typeInto,
 } from "./editor-page.js";
+import { silentWav } from "./user-files.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
-
-// Seconds of silence as a WAV file (8 kHz, 16-bit mono).
-function silentWav(seconds) {
-  const samples = 8000 * seconds;
-  const bytes = Buffer.alloc(44 + samples * 2);
-  bytes.write("RIFF", 0);
-  bytes.writeUInt32LE(36 + samples * 2, 4);
-  bytes.write("WAVEfmt ", 8);
-  bytes.writeUInt32LE(16, 16);
-  bytes.writeUInt16LE(1, 20);
-  bytes.writeUInt16LE(1, 22);
-  bytes.writeUInt32LE(8000, 24);
-  bytes.writeUInt32LE(16000, 28);
-  bytes.writeUInt16LE(2, 32);
-  bytes.writeUInt16LE(16, 34);
-  bytes.write("data", 36);
-  bytes.writeUInt32LE(samples * 2, 40);
-  return bytes;
-}
 
 const transcript = (audio) => JSON.stringify({
   format: "aurelite.audio-transcript", schemaVersion: 1, timeUnit: "milliseconds", displayName: "Harbour statement",

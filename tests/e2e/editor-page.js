@@ -3,9 +3,9 @@ import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, existsSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { By } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { AUTOSAVE_DELAY_MS } from "../../frontend/autosave/autosave.js";
-import { sleep, until } from "./harness.js";
+import { screenshotPixels, sleep, until } from "./harness.js";
 
 // The start-up restore has answered and the page is live again.
 export function pageSettled(app) {
@@ -54,14 +54,17 @@ function readJson(file) {
   }
 }
 
-// Every project folder of the library: its path, its current record (null
-// when missing or unreadable) and whether it is marked deleted.
+export const UUID_GRAPH_ID = /^graph-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
+
+// Every project folder of the library: its path, its graph id and current
+// record (null when missing or unreadable) and whether it is marked deleted.
 export function libraryProjects(app) {
   return readdirSync(projectsFolder(app), { withFileTypes: true })
     .filter((entry) => entry.isDirectory() && !entry.name.startsWith("."))
     .map((entry) => {
       const folder = join(projectsFolder(app), entry.name);
-      return { folder, current: readJson(join(folder, "current.json")), deleted: existsSync(join(folder, "deleted.json")) };
+      const current = readJson(join(folder, "current.json"));
+      return { folder, id: current?.graph.graph.id ?? null, current, deleted: existsSync(join(folder, "deleted.json")) };
     });
 }
 
@@ -81,6 +84,13 @@ export function assertStoredDemoFiles(folder, record) {
     );
   }
 }
+
+// A project's folder is named by the SHA-256 of its graph id.
+export const folderOfId = (app, id) => join(projectsFolder(app), createHash("sha256").update(id).digest("hex"));
+
+// A record file ("current.json", "previous.json") of the project of that
+// graph id, or null when it is missing or unreadable.
+export const recordOf = (app, id, name = "current.json") => readJson(join(folderOfId(app, id), name));
 
 // The folder of the library's only project, else of the project that
 // settings.json names as the active one, or null.
@@ -151,6 +161,62 @@ export async function typeInto(app, selector, text, { clear = false } = {}) {
 export const choose = (app, selector, value) => click(app, `${selector} option[value="${value}"]`);
 
 export const dialogOpen = (app, id) => app.script("return document.getElementById(arguments[0]).open", id);
+
+// The editor dialog as the user sees it.
+export const dialogView = (app) =>
+  app.script(`const dialog = document.getElementById("editor-dialog");
+    const body = document.getElementById("dialog-body");
+    return { open: dialog.open, inert: dialog.inert,
+      kicker: body.querySelector(".dialog-kicker")?.textContent ?? null,
+      title: body.querySelector(".dialog-title h2")?.textContent ?? null,
+      closable: body.querySelector('.dialog-head [data-action="close-dialog"]') !== null,
+      focused: document.activeElement?.dataset?.action ?? null,
+      text: body.textContent,
+      rows: [...body.querySelectorAll(".saved-graph-row")].map((row) => {
+        const open = row.querySelector('[data-action="open-local-graph"]');
+        const remove = row.querySelector('[data-action="delete-local-graph"]');
+        return { id: open.dataset.id ?? null, title: open.querySelector(".saved-graph-title").textContent,
+          detail: open.querySelector(".saved-graph-detail").textContent, disabled: open.disabled,
+          deleteLabel: remove?.getAttribute("aria-label") ?? null };
+      }) };`);
+
+// The dialog once it shows the content titled `title`, and the page live.
+export const dialogShowing = (app, title) =>
+  until(async () => {
+    const view = await dialogView(app);
+    const live = await app.script('return document.getElementById("app").inert === false');
+    return view.open && view.title === title && !view.inert && live ? view : null;
+  }, { what: `the dialog "${title}"` });
+
+export const header = (app) =>
+  app.script(`return { title: document.getElementById("graph-title-button").textContent.replace(/ ✎$/, ""),
+    status: document.getElementById("local-save-status").textContent };`);
+
+export const pageLive = (app) =>
+  until(() => app.script('return document.getElementById("app").inert === false'), { what: "the page to be live" });
+
+// Opens the deletion question of the saved graph titled `title`.
+export async function askToDelete(app, title) {
+  await click(app, `#dialog-body [aria-label="Delete ${title}"]`);
+  return dialogShowing(app, "Delete saved graph?");
+}
+
+// Deletes the open graph, titled `title`, from the Saved graphs list, going
+// back to the list by Escape from the question once first; leaves the list
+// open.
+export async function deleteOpenGraph(app, title) {
+  await click(app, '#app [data-action="saved-graphs"]');
+  await dialogShowing(app, "Saved graphs");
+  const question = await askToDelete(app, title);
+  assert.ok(question.text.includes(`Delete ${title} from saved graphs on this computer?`), question.text);
+  assert.ok(question.text.includes("Exported copies are unaffected. The current graph will close, including any unsaved changes."), question.text);
+  await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+  await dialogShowing(app, "Saved graphs");
+  await askToDelete(app, title);
+  await click(app, '#dialog-body [data-action="confirm-delete-graph"]');
+  await until(async () => (await toast(app)).text === `Deleted ${title}.`, { what: "the deletion notice" });
+  return dialogShowing(app, "Saved graphs");
+}
 
 // The revision of the library's only project once `condition` holds for it.
 export function savedRecord(app, condition, what) {
@@ -259,6 +325,18 @@ export async function clickAt(app, { x, y }) {
 // Selects a node by its entry in the sidebar.
 export const selectInSidebar = (app, id) => click(app, `#entity-list [data-select-node="${id}"]`);
 
+// Opens the detail dialog of a node chosen in the sidebar.
+export async function openDetails(app, id) {
+  await selectInSidebar(app, id);
+  await click(app, '[data-action="open-details"]');
+  await until(() => dialogOpen(app, "detail-dialog"), { what: `the details of ${id}` });
+}
+
+export async function closeDetails(app) {
+  await click(app, '#detail-dialog [data-action="close-detail"]');
+  await until(async () => !(await dialogOpen(app, "detail-dialog")), { what: "the details closed" });
+}
+
 // Counts the page's unhandled promise rejections from now on.
 export const watchRejections = (app) =>
   app.script(`window.pelorinRejections = [];
@@ -320,3 +398,61 @@ export async function nodeCentred(app, id) {
 }
 
 export const viewportTransform = (app) => app.script('return document.getElementById("graph-viewport").getAttribute("transform")');
+
+export const settle = (app, body, ...args) =>
+  app.asyncScript(
+    `const done = arguments[arguments.length - 1];
+     Promise.resolve().then(() => (${body})).then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+    ...args,
+  );
+
+// White paper and dark letters: what a rendered page puts on the screen.
+const PAPER_AND_INK = "(r, g, b) => { const light = (r + g + b) / 3; return light > 250 ? 'white' : light < 100 ? 'dark' : null; }";
+
+// Below the PDF viewer's own toolbar, only a rendered page puts white
+// paper and dark letters: answers their counts once it does.
+export async function pdfRendered(app) {
+  const frame = await app.script(`const box = document.querySelector("#preview-content .viewer-pdf").getBoundingClientRect();
+    return [box.left + 40, box.top + 80, box.width - 80, Math.min(400, box.height - 100)].map(Math.round);`);
+  return until(
+    async () => {
+      const found = await screenshotPixels(app, frame, PAPER_AND_INK);
+      return found.shares?.white > 0.5 && found.counts?.dark > 200 ? found : null;
+    },
+    { timeout: 20000, interval: 500, what: "a rendered PDF page in the viewer's frame" },
+  );
+}
+
+export const VIEWER_MEDIA = '#preview-content audio, #preview-content video';
+
+// Opens the viewer on the first card of a node, chosen in the sidebar.
+export async function openFirstCard(app, nodeId) {
+  await selectInSidebar(app, nodeId);
+  await until(() => app.script('return document.querySelector(".preview-card") !== null'), { what: `the card of ${nodeId}` });
+  await click(app, ".preview-card");
+  await until(() => app.script('return document.getElementById("preview-dialog").open'), { what: "the viewer" });
+}
+
+// Starts the media element that `selector` finds (the viewer's by
+// default) and answers its time once it has played past 0.3 s.
+export async function pressPlay(app, selector = VIEWER_MEDIA) {
+  await startPlayback(app, selector);
+  return until(async () => {
+    const time = await app.script("const media = document.querySelector(arguments[0]); return media.paused ? 0 : media.currentTime;", selector);
+    return time > 0.3 ? time : null;
+  }, { timeout: 20000, what: "playback to advance" });
+}
+
+// Seeks the viewer's media through the engine and answers where it landed.
+export const seekTo = (app, target) =>
+  settle(
+    app,
+    `(async () => {
+      const media = document.querySelector(${JSON.stringify(VIEWER_MEDIA)});
+      const seeked = new Promise((done) => media.addEventListener("seeked", done, { once: true }));
+      media.currentTime = arguments[0];
+      await seeked;
+      return { target: arguments[0], position: media.currentTime, duration: media.duration, src: media.currentSrc };
+    })()`,
+    target,
+  );

@@ -2,11 +2,15 @@
 // session of the automation build per test, on a fresh data folder. Every
 // process started here is ended by its id; logs go to files, never into the
 // test runner's pipes; a failing test leaves a screenshot.
+import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
-import { appendFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readFileSync, existsSync, rmSync, writeFileSync } from "node:fs";
+import { createHash } from "node:crypto";
+import {
+  appendFileSync, mkdirSync, mkdtempSync, openSync, closeSync, readdirSync, readFileSync, existsSync, rmSync, statSync, writeFileSync,
+} from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
+import { dirname, join, relative, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
 import { Builder } from "selenium-webdriver";
@@ -82,6 +86,43 @@ export async function endProcess(pid) {
     // already gone
   }
   for (let waited = 0; waited < 5000 && isAlive(pid); waited += 50) await sleep(50);
+}
+
+export const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
+
+// Every file under `folder`, by its path inside it, with the SHA-256 of its
+// bytes: two equal fingerprints mean that nothing under it changed.
+export function fingerprint(folder) {
+  return Object.fromEntries(
+    readdirSync(folder, { recursive: true, withFileTypes: true })
+      .filter((entry) => entry.isFile())
+      .map((entry) => join(entry.parentPath ?? entry.path, entry.name))
+      .sort()
+      .map((path) => [relative(folder, path), sha256(readFileSync(path))]),
+  );
+}
+
+// Something that must not happen: runs `action`, waits `ms` (well beyond
+// the autosave's delay) and asserts that nothing under `folder` changed.
+export async function assertNothingWritten(folder, action, ms = 2000) {
+  const before = fingerprint(folder);
+  await action();
+  await sleep(ms);
+  assert.deepEqual(fingerprint(folder), before, `nothing under ${folder} changes`);
+}
+
+// Every entry under `folder` with its size, one a line, for a failure's
+// record.
+function folderListing(folder) {
+  if (!existsSync(folder)) return `${folder}: missing`;
+  return readdirSync(folder, { recursive: true, withFileTypes: true })
+    .map((entry) => join(entry.parentPath ?? entry.path, entry.name))
+    .sort()
+    .map((path) => {
+      const stat = statSync(path, { throwIfNoEntry: false });
+      return `${relative(folder, path)}\t${stat?.isDirectory() ? "folder" : stat?.size}`;
+    })
+    .join("\n");
 }
 
 function startLogged(command, args, { env, log, extraStdio = [] }) {
@@ -231,6 +272,24 @@ export class App {
     this.answerDialog({ hold: answer });
   }
 
+  // The text of the page's confirmation once it is open; it is then
+  // accepted when `agree`, else dismissed.
+  async answerConfirm(agree) {
+    const question = await until(() => this.driver.switchTo().alert(), { what: "a confirmation" });
+    const text = await question.getText();
+    await (agree ? question.accept() : question.dismiss());
+    return text;
+  }
+
+  // An unclean exit: the program killed by its id, its session let go.
+  async crash() {
+    const pid = this.pid;
+    process.kill(pid, "SIGKILL");
+    await until(() => !isAlive(pid), { what: "the killed program to end" });
+    await withTimeout(this.driver.quit(), 10000, "ending the session").catch(() => {});
+    this.driver = null;
+  }
+
   releaseDialog() {
     writeFileSync(join(this.dialogs, "release"), "");
   }
@@ -276,6 +335,8 @@ export class App {
 
   async stop() {
     if (this.driver) {
+      // A session ended while a confirmation is open never ends.
+      await withTimeout(this.driver.switchTo().alert().then((question) => question.dismiss()), 5000, "dismissing").catch(() => {});
       await withTimeout(this.driver.quit(), 10000, "ending the session").catch(() => {});
       this.driver = null;
     }
@@ -308,6 +369,8 @@ async function runStarted(app, body, prepare) {
     await body(app);
   } catch (error) {
     await app.screenshot("failure").catch(() => {});
+    mkdirSync(outputDir, { recursive: true });
+    writeFileSync(join(outputDir, `${app.name}-data.txt`), `${folderListing(app.env.XDG_DATA_HOME)}\n`);
     throw error;
   } finally {
     await app.stop();
@@ -319,11 +382,12 @@ export function withApp(t, { prepare, ...options }, body) {
 }
 
 // The same with a second program on the library of `app`, whose own
-// process has ended.
-export function withAppAgain(app, name, { env = {} } = {}, body) {
+// process has ended; `prepare` (again) runs before it starts, to queue the
+// answers of dialogs asked at start-up, say.
+export function withAppAgain(app, name, { env = {}, prepare } = {}, body) {
   const again = new App({ screen: app.screen, name, env });
   again.env.XDG_DATA_HOME = app.env.XDG_DATA_HOME;
-  return runStarted(again, body);
+  return runStarted(again, body, prepare);
 }
 
 // Counts the pixels of a screenshot of the window in `rect` ([left, top,

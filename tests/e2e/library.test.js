@@ -4,7 +4,6 @@
 // and copying the prompt.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { createHash } from "node:crypto";
 import { existsSync, mkdirSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
@@ -12,53 +11,17 @@ import { starterExample } from "../../frontend/library/starter-example.js";
 import { EXAMPLE_HEADING, starterPrompt } from "../../frontend/library/starter-prompt.js";
 import { runCommands, until, withApp } from "./harness.js";
 import {
-  assertStoredDemoFiles, click, dialogOpen, dragNode, drawnCounts, folderTree, libraryProjects, pageSettled, projectsFolder,
-  toast, typeInto,
+  askToDelete, assertStoredDemoFiles, click, dialogOpen, dialogShowing, dialogView, dragNode, drawnCounts, folderOfId, folderTree, header,
+  libraryProjects, pageLive, pageSettled, projectsFolder, toast, typeInto, UUID_GRAPH_ID,
 } from "./editor-page.js";
 
 const BUILTIN_ID = "graph-builtin-lakeshore";
-const UUID_GRAPH_ID = /^graph-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 const RECOVERED = "Recovered the previous saved version. Changes after that version may be missing. Pre-recovery files were retained in the project library.";
-
-// The editor dialog as the user sees it.
-const dialogView = (app) =>
-  app.script(`const dialog = document.getElementById("editor-dialog");
-    const body = document.getElementById("dialog-body");
-    return { open: dialog.open, inert: dialog.inert,
-      kicker: body.querySelector(".dialog-kicker")?.textContent ?? null,
-      title: body.querySelector(".dialog-title h2")?.textContent ?? null,
-      closable: body.querySelector('.dialog-head [data-action="close-dialog"]') !== null,
-      focused: document.activeElement?.dataset?.action ?? null,
-      text: body.textContent,
-      rows: [...body.querySelectorAll(".saved-graph-row")].map((row) => {
-        const open = row.querySelector('[data-action="open-local-graph"]');
-        const remove = row.querySelector('[data-action="delete-local-graph"]');
-        return { id: open.dataset.id ?? null, title: open.querySelector(".saved-graph-title").textContent,
-          detail: open.querySelector(".saved-graph-detail").textContent, disabled: open.disabled,
-          deleteLabel: remove?.getAttribute("aria-label") ?? null };
-      }) };`);
-
-// The dialog once it shows the content titled `title`, and the page live.
-const dialogShowing = (app, title) =>
-  until(async () => {
-    const view = await dialogView(app);
-    const live = await app.script('return document.getElementById("app").inert === false');
-    return view.open && view.title === title && !view.inert && live ? view : null;
-  }, { what: `the dialog "${title}"` });
-
-const header = (app) =>
-  app.script(`return { title: document.getElementById("graph-title-button").textContent.replace(/ ✎$/, ""),
-    status: document.getElementById("local-save-status").textContent };`);
-
-const pageLive = (app) =>
-  until(() => app.script('return document.getElementById("app").inert === false'), { what: "the page to be live" });
 
 // A date of the library as the page shows it on this machine.
 const localDate = (app, text) => app.script("return new Date(arguments[0]).toLocaleString()", text);
 
 const projectOf = (app, id) => libraryProjects(app).find((project) => project.current?.graph.graph.id === id);
-
-const folderOfId = (app, id) => join(projectsFolder(app), createHash("sha256").update(id).digest("hex"));
 
 test("each sample becomes a project of its own, listed newest first; a blank graph is written after the autosave delay", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
@@ -205,12 +168,6 @@ test("saved graphs list usable, recoverable and unavailable projects; a recovery
 });
 
 const DEMO_TITLE = "The Quillhaven boathouse fire";
-
-// Opens the deletion question of the saved graph titled `title`.
-async function askToDelete(app, title) {
-  await click(app, `#dialog-body [aria-label="Delete ${title}"]`);
-  return dialogShowing(app, "Delete saved graph?");
-}
 
 test("deleting the open graph leaves a clean blank graph; deleting another lets a pending edit be written afterwards", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {

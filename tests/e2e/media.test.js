@@ -4,55 +4,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { keepFigure, screenshotPixels, until, withApp } from "./harness.js";
-import { click, pageSettled, rejections, selectInSidebar, startPlayback, watchRejections } from "./editor-page.js";
+import { keepFigure, until, withApp } from "./harness.js";
+import { click, openFirstCard, pageSettled, pdfRendered, pressPlay, rejections, seekTo, settle, watchRejections } from "./editor-page.js";
 
 const demoFolder = new URL("../../demo/", import.meta.url);
 const demo = JSON.parse(readFileSync(new URL("graph.json", demoFolder), "utf8"));
 const demoPath = (mime) => demo.attachments.find((attachment) => attachment.mime.startsWith(mime)).path;
-
-const settle = (app, body, ...args) =>
-  app.asyncScript(
-    `const done = arguments[arguments.length - 1];
-     Promise.resolve().then(() => (${body})).then((value) => done({ value }), (error) => done({ error: String(error) }));`,
-    ...args,
-  );
-
-// White paper and dark letters: what a rendered page puts on the screen.
-const PAPER_AND_INK = "(r, g, b) => { const light = (r + g + b) / 3; return light > 250 ? 'white' : light < 100 ? 'dark' : null; }";
-
-const VIEWER_MEDIA = '#preview-content audio, #preview-content video';
-
-// Opens the viewer on the first card of a node, chosen in the sidebar.
-async function openFirstCard(app, nodeId) {
-  await selectInSidebar(app, nodeId);
-  await until(() => app.script('return document.querySelector(".preview-card") !== null'), { what: `the card of ${nodeId}` });
-  await click(app, ".preview-card");
-  await until(() => app.script('return document.getElementById("preview-dialog").open'), { what: "the viewer" });
-}
-
-// Playback started by a press on Play, until it has advanced.
-async function pressPlay(app) {
-  await startPlayback(app, VIEWER_MEDIA);
-  return until(async () => {
-    const time = await app.script(`const media = document.querySelector(${JSON.stringify(VIEWER_MEDIA)}); return media.paused ? 0 : media.currentTime;`);
-    return time > 0.3 ? time : null;
-  }, { timeout: 20000, what: "playback to advance" });
-}
-
-// Seeks the viewer's media through the engine and answers where it landed.
-const seekTo = (app, target) =>
-  settle(
-    app,
-    `(async () => {
-      const media = document.querySelector(${JSON.stringify(VIEWER_MEDIA)});
-      const seeked = new Promise((done) => media.addEventListener("seeked", done, { once: true }));
-      media.currentTime = arguments[0];
-      await seeked;
-      return { target: arguments[0], position: media.currentTime, duration: media.duration, src: media.currentSrc };
-    })()`,
-    target,
-  );
 
 test("each kind opens from its card: a picture decodes, a PDF renders and goes full screen, audio and video play and seek", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
@@ -69,18 +26,8 @@ test("each kind opens from its card: a picture decodes, a PDF renders and goes f
     assert.ok(fromSession(picture[1]), picture[1]);
     await click(app, '#preview-content [data-action="close-viewer"]');
 
-    // Below the PDF viewer's own toolbar, only a rendered page puts white
-    // paper and dark letters.
     await openFirstCard(app, "brigade-report");
-    const frame = await app.script(`const box = document.querySelector("#preview-content .viewer-pdf").getBoundingClientRect();
-      return [box.left + 40, box.top + 80, box.width - 80, Math.min(400, box.height - 100)].map(Math.round);`);
-    const ink = await until(
-      async () => {
-        const found = await screenshotPixels(app, frame, PAPER_AND_INK);
-        return found.shares?.white > 0.5 && found.counts?.dark > 200 ? found : null;
-      },
-      { timeout: 20000, interval: 500, what: "a rendered PDF page in the viewer's frame" },
-    );
+    const ink = await pdfRendered(app);
     keepFigure("media-pdf-frame.txt", JSON.stringify(ink));
     const fullscreen = () =>
       app.script(`const button = document.querySelector("[data-pdf-fullscreen]");
