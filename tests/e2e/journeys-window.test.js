@@ -98,20 +98,24 @@ test("journey: automatic layout in 2D and in 3D is saved with both kinds of poin
     assert.equal(flat.graph.layout.mode, "2d");
 
     await click(app, VIEW_3D);
+    const switched = await savedRecord(app, (record) => record.graph.layout.mode === "3d", "the 3D view saved");
     await labelsAtRest(app);
     await autoLayout(app);
+    await savedRecord(app, (record) => record.revision > switched.revision, "the 3D layout saved");
     await labelsAtRest(app);
-    const laidOut = await savedRecord(app, (record) => record.revision > flat.revision && record.graph.layout.mode === "3d", "the 3D layout saved");
-    const ids = demo.nodes.map((node) => node.id).sort();
-    const { positions2d, positions3d } = laidOut.graph.layout;
-    assert.deepEqual(positions2d.map((point) => point.id).sort(), ids);
-    assert.deepEqual(positions3d.map((point) => point.id).sort(), ids);
-    assert.ok(positions3d.every((point) => [point.x, point.y, point.z].every(Number.isFinite)));
     await app.screenshot("3d");
-
     app.windowHelper("close");
     await until(() => app.exitStatus !== null, { what: "the process to end" });
     const closed = readProjectRecord(app, "current.json");
+    assert.equal(closed.graph.layout.mode, "3d");
+    const ids = demo.nodes.map((node) => node.id).sort();
+    const { positions2d, positions3d } = closed.graph.layout;
+    assert.deepEqual(positions2d.map((point) => point.id).sort(), ids);
+    assert.deepEqual(positions3d.map((point) => point.id).sort(), ids);
+    assert.ok(positions3d.every((point) => [point.x, point.y, point.z].every(Number.isFinite)));
+    assert.ok(positions3d.some((point) => distance(point, switched.graph.layout.positions3d.find((before) => before.id === point.id)) > 1),
+      "the 3D layout moved the nodes");
+
     await withAppAgain(app, `${t.name} again`, {}, async (again) => {
       await pageSettled(again);
       await until(() => again.script(`return document.querySelector(arguments[0]).getAttribute("aria-pressed") === "true"`, VIEW_3D), {
