@@ -16,7 +16,7 @@ import {
 import { RECORDING_WORDS, writeDocuments, writeRecording } from "./user-files.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
-const BUILTIN_ID = demo.graph.id;
+const BUILTIN_ID = "graph-builtin-lakeshore";
 const demoBytes = (id) => readFileSync(new URL(`../../demo/${demo.attachments.find((a) => a.id === id).path}`, import.meta.url));
 const ATTACHED = "2 file(s) attached. Autosave will keep them on this computer.";
 const AUDIO_ATTACHED = "Audio and transcript attached. Expand Transcript to follow playback.";
@@ -137,6 +137,7 @@ test("journey: Save copy and Save transcript write where the save dialog answers
     assert.equal(app.windowCount(), 1);
     assert.equal(await app.script("return location.href"), APP_PAGE);
     await click(app, '#preview-content [data-action="close-viewer"]');
+    await closeDetails(app);
 
     // A recording's transcript.
     const files = writeRecording(app.folder);

@@ -11,12 +11,12 @@ import { starterExample } from "../../frontend/library/starter-example.js";
 import { EXAMPLE_HEADING } from "../../frontend/library/starter-prompt.js";
 import { fingerprint, sha256, until, withApp, withAppAgain } from "./harness.js";
 import {
-  assertStoredDemoFiles, click, deleteOpenGraph, dialogShowing, dragNode, drawnCounts, folderOfId, header, libraryProjects, near, openFirstCard,
+  allSaved, assertStoredDemoFiles, click, deleteOpenGraph, dialogShowing, dragNode, drawnCounts, folderOfId, header, libraryProjects, near, openFirstCard,
   pageLive, pageSettled, pressPlay, projectsFolder, recordOf, savedPosition, seekTo, toast, typeInto, UUID_GRAPH_ID,
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
-const BUILTIN_ID = demo.graph.id;
+const BUILTIN_ID = "graph-builtin-lakeshore";
 const DEMO_TITLE = demo.graph.title;
 const RECOVERED = "Recovered the previous saved version. Changes after that version may be missing. Pre-recovery files were retained in the project library.";
 
@@ -113,10 +113,11 @@ test("journey: after an unclean exit a damaged graph is recovered only when aske
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
-    await dragNode(app, "harriet-vosk", 60, 30);
-    await until(() => recordOf(app, BUILTIN_ID)?.revision === 2, { what: "revision 2" });
-    await dragNode(app, "corwin-fask", -50, 40);
-    await until(() => recordOf(app, BUILTIN_ID)?.revision === 3, { what: "revision 3" });
+    for (const [revision, node] of [[2, "harriet-vosk"], [3, "corwin-fask"]]) {
+      await dragNode(app, node, -50, 40);
+      await until(() => recordOf(app, BUILTIN_ID)?.revision === revision, { what: `revision ${revision}` });
+      await allSaved(app);
+    }
     await app.crash();
 
     const folder = folderOfId(app, BUILTIN_ID);
