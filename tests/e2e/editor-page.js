@@ -456,3 +456,23 @@ export const seekTo = (app, target) =>
     })()`,
     target,
   );
+
+// What the planner shows: its count, status, the strip's labels as text,
+// whether the strip holds any element made from a label, and the focus.
+export const planner = (app) =>
+  app.script(`const dialog = document.getElementById("planning-dialog");
+    const strip = dialog.querySelector("#navigation-step-list");
+    return {
+      open: dialog.open,
+      count: dialog.querySelector("[data-planner-count]")?.textContent,
+      status: dialog.querySelector("#navigation-edit-status")?.textContent,
+      labels: [...strip.querySelectorAll(".navigation-point-label")].map((label) => label.textContent),
+      markup: strip.querySelector("b") !== null,
+      focused: document.activeElement?.getAttribute("aria-label") ?? null,
+      pressed: [...document.querySelectorAll('[data-action="navigation-edit"]')].map((button) => button.getAttribute("aria-pressed")),
+    };`);
+
+// The planner library's "Add" button of the item labelled `label`.
+export const addButton = (label) => `#planning-dialog [data-planner="add"][aria-label="${CSS_ESCAPE(`Add ${label}`)}"]`;
+// A double-quoted attribute value in a selector: quotes and backslashes escaped.
+export const CSS_ESCAPE = (text) => text.replace(/["\\]/g, "\\$&");

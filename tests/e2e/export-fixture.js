@@ -63,9 +63,9 @@ export function exportGraph() {
   };
 }
 
-// Writes the graph folder into `folder`; answers the graph document.
-export function writeExportFolder(folder) {
-  const graph = exportGraph();
+// Writes the graph folder of `graph` (the export case by default) into
+// `folder`; answers the graph document.
+export function writeExportFolder(folder, graph = exportGraph()) {
   for (const { path, from } of FILES) {
     mkdirSync(dirname(join(folder, path)), { recursive: true });
     if (from) copyFileSync(demoAsset(from), join(folder, path));
@@ -84,10 +84,11 @@ function importFolder(root, source) {
   if (!answer?.startsWith("ok 1 ")) throw new Error(`importing ${source}: ${answer}`);
 }
 
-// Imports the folder into the program's library, which then restores it.
-export function seedExportProject(app) {
+// Imports the folder of `graph` (the export case by default) into the
+// program's library, which then restores it.
+export function seedExportProject(app, graph) {
   const source = join(app.folder, "source");
-  writeExportFolder(source);
+  writeExportFolder(source, graph);
   importFolder(app.libraryRoot, source);
 }
 

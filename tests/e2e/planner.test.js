@@ -8,26 +8,13 @@ import { readFileSync } from "node:fs";
 import { By, Key } from "selenium-webdriver";
 import { navigationLabel } from "../../frontend/navigation/navigation-texts.js";
 import { until, withApp } from "./harness.js";
-import { click, dialogOpen, drawnCounts, pageSettled, readProjectRecord, savedRecord, typeInto } from "./editor-page.js";
+import {
+  addButton, click, CSS_ESCAPE, dialogOpen, drawnCounts, pageSettled, planner, readProjectRecord, savedRecord, typeInto,
+} from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
 const FILE_STEP = demo.navigation.steps[1];
 const PIER = "Pier <b>north</b>";
-
-// What the planner shows: its count, status, the strip's labels as text,
-// whether the strip holds any element made from a label, and the focus.
-const planner = (app) =>
-  app.script(`const dialog = document.getElementById("planning-dialog");
-    const strip = dialog.querySelector("#navigation-step-list");
-    return {
-      open: dialog.open,
-      count: dialog.querySelector("[data-planner-count]")?.textContent,
-      status: dialog.querySelector("#navigation-edit-status")?.textContent,
-      labels: [...strip.querySelectorAll(".navigation-point-label")].map((label) => label.textContent),
-      markup: strip.querySelector("b") !== null,
-      focused: document.activeElement?.getAttribute("aria-label") ?? null,
-      pressed: [...document.querySelectorAll('[data-action="navigation-edit"]')].map((button) => button.getAttribute("aria-pressed")),
-    };`);
 
 // Turns the wheel over the library until the row the selector finds is
 // drawn; the library draws only the rows in view.
@@ -39,10 +26,6 @@ async function scrollLibraryTo(app, selector) {
     return false;
   }, { what: `the library row ${selector}` });
 }
-
-const addButton = (label) => `#planning-dialog [data-planner="add"][aria-label="${CSS_ESCAPE(`Add ${label}`)}"]`;
-// A double-quoted attribute value in a selector: quotes and backslashes escaped.
-const CSS_ESCAPE = (text) => text.replace(/["\\]/g, "\\$&");
 
 test("the plan editor adds, moves, continues and removes points, and saves them; Cancel writes nothing", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
