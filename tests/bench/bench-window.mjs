@@ -36,13 +36,16 @@ export async function runBenchPage({ name, pageUrl, global, screen = '1920x1080'
     await app.start();
     await app.driver.manage().setTimeouts({ script: 900000 });
     await app.script(bundle);
+    // The outcome comes back as JSON text: WebKit's driver fails to read
+    // some results given as objects ("Could not parse script result").
     const phase = async (phaseName, ...args) => {
-      const outcome = await app.asyncScript(
+      const outcome = JSON.parse(await app.asyncScript(
         `const done = arguments[arguments.length - 1];
+         const answer = (outcome) => done(JSON.stringify(outcome));
          window.${global}.${phaseName}(...Array.from(arguments).slice(0, -1))
-           .then((value) => done({ value }), (error) => done({ error: String(error && error.stack || error) }));`,
+           .then((value) => answer({ value }), (error) => answer({ error: String(error && error.stack || error) }));`,
         ...args,
-      );
+      ));
       if (outcome.error) throw new Error(outcome.error);
       return outcome.value;
     };

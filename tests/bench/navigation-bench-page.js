@@ -1,8 +1,9 @@
 // Bundled by navigation_bench.mjs and run inside the real window: the
-// editor page's own markup and style with a generated graph whose items
+// editor page's markup as built (its shared parts in place) and its style,
+// with a generated graph whose items
 // appear over the story, then the reveal timeline's per-frame work, a long
 // view motion of ordered navigation in 2D, and opening the plan editor.
-import pageHtml from '../../frontend/index.html';
+import pageHtml from '../../dist-desktop/index.html';
 import sharedStyle from '../../frontend/style/shared.css';
 import editorStyle from '../../frontend/style/editor.css';
 import { wireClicks } from '../../frontend/editor/actions.js';
@@ -53,8 +54,10 @@ window.navigationBench = {
     graph.nodes.forEach((node, index) => { node.revealAt = revealAt(index); });
     graph.navigation = { steps: [{ kind: 'node', id: 'n0' }, { kind: 'graph', autoAdvance: true }, { kind: 'node', id: `n${nodeCount - 1}` }] };
     editor.loadGraph(graph, new Map());
-    const { simulation } = editor.view.state;
-    while (simulation && simulation.alpha() >= simulation.alphaMin()) await nextFrame();
+    // The layout as the warm-up left it: at this size the settling takes
+    // minutes on a loaded machine, longer than the driver waits for a
+    // script, and the timeline and presentation mode stop it anyway.
+    editor.view.state.simulation?.stop();
     await nextFrame();
     return { nodes: document.querySelectorAll('#graph-viewport .graph-node').length };
   },
@@ -123,8 +126,8 @@ window.navigationBench = {
       measured.push({
         setupMs: stamps[0] - clicked,
         frames: intervals.length,
-        meanFrameMs: intervals.length > 0 ? mean(intervals) : NaN,
-        worstFrameMs: intervals.length > 0 ? Math.max(...intervals) : NaN,
+        meanFrameMs: intervals.length > 0 ? mean(intervals) : null,
+        worstFrameMs: intervals.length > 0 ? Math.max(...intervals) : null,
         motionMs: stamps.at(-2) - stamps[0],
         writtenMs: stamps.at(-1) - stamps.at(-2),
         status: document.getElementById('navigation-status').textContent,

@@ -19,8 +19,9 @@ const FRAME_TARGET_MS = 33;
 const PLANNER_TARGET_MS = 1000;
 const MOTION_ROUNDS = 3;
 
-const verdict = (value, target) => (value <= target ? 'within' : 'OVER');
-const ms = (value, digits = 1) => `${value.toFixed(digits)} ms`;
+// A motion without frames (reduced motion) has no frame times.
+const verdict = (value, target) => (value === null ? 'no frames' : value <= target ? 'within' : 'OVER');
+const ms = (value, digits = 1) => (value === null ? 'none' : `${value.toFixed(digits)} ms`);
 
 await runBenchPage(
   { name: 'navigation-bench', pageUrl: new URL('navigation-bench-page.js', import.meta.url), global: 'navigationBench', screen: '1920x1080' },
