@@ -322,6 +322,14 @@ export async function clickAt(app, { x, y }) {
   await until(() => app.script("return window.pelorinClicks > 0"), { what: "the click to reach the page" });
 }
 
+// A user's drag of a node by (dx, dy) pixels once the drawing has come to
+// rest, as a user aims at a node standing still (a selection or a closed
+// viewer may still be easing the view); answers the drop point.
+export async function dragStillNode(app, id, dx, dy) {
+  await drawingAtRest(app);
+  return dragNode(app, id, dx, dy);
+}
+
 // Selects a node by its entry in the sidebar.
 export const selectInSidebar = (app, id) => click(app, `#entity-list [data-select-node="${id}"]`);
 
@@ -425,9 +433,11 @@ export async function pdfRendered(app) {
 
 export const VIEWER_MEDIA = '#preview-content audio, #preview-content video';
 
-// Opens the viewer on the first card of a node, chosen in the sidebar.
+// Opens the viewer on the first card of a node, chosen in the sidebar,
+// once the view has eased to the node (the cards are laid out again then).
 export async function openFirstCard(app, nodeId) {
   await selectInSidebar(app, nodeId);
+  await drawingAtRest(app);
   await until(() => app.script('return document.querySelector(".preview-card") !== null'), { what: `the card of ${nodeId}` });
   await click(app, ".preview-card");
   await until(() => app.script('return document.getElementById("preview-dialog").open'), { what: "the viewer" });

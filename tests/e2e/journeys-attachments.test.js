@@ -78,7 +78,7 @@ test("journey: files attached to a graph never saved make its project first, ren
     await toggleCard(app, photoFile.id);
     await click(app, `#detail-support [data-action="remove-attachment"][data-id="${photoFile.id}"]`);
     const removed = await savedRecord(app, (record) => record.graph.attachments.length === 1, "the removal saved");
-    assert.equal(removed.revision, recordOf(app, project.id, "previous.json").revision + 1);
+    assert.ok(recordOf(app, project.id, "previous.json").graph.attachments.some((a) => a.id === photoFile.id), "the previous revision keeps it");
     assert.deepEqual(removed.graph.attachments.map((attachment) => attachment.id), [pdfFile.id]);
     assert.equal(Object.hasOwn(removed.files, photoFile.id), false);
     assert.ok(storedBytes(app, project.id, saved, photoFile.id).equals(readFileSync(photo)), "the photo's stored object stays");

@@ -11,8 +11,9 @@ import { starterExample } from "../../frontend/library/starter-example.js";
 import { EXAMPLE_HEADING } from "../../frontend/library/starter-prompt.js";
 import { fingerprint, sha256, until, withApp, withAppAgain } from "./harness.js";
 import {
-  allSaved, assertStoredDemoFiles, click, deleteOpenGraph, dialogShowing, dragNode, drawnCounts, folderOfId, header, libraryProjects, near, openFirstCard,
-  pageLive, pageSettled, pressPlay, projectsFolder, recordOf, savedPosition, seekTo, toast, typeInto, UUID_GRAPH_ID,
+  allSaved, assertStoredDemoFiles, click, deleteOpenGraph, dialogShowing, dragStillNode, drawnCounts, folderOfId, header,
+  libraryProjects, near, openFirstCard, pageLive, pageSettled, pressPlay, projectsFolder, recordOf, savedPosition, seekTo, toast,
+  typeInto, UUID_GRAPH_ID,
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -60,7 +61,7 @@ test("journey: a demonstration copy becomes a project, its edit is saved before 
     await click(app, '#preview-content [data-action="close-viewer"]');
 
     // An edit, then Open at once: the list shows once the edit is written.
-    const dropped = await dragNode(app, "harriet-vosk", 70, 40);
+    const dropped = await dragStillNode(app, "harriet-vosk", 70, 40);
     await openSavedGraphs(app);
     const edited = recordOf(app, copy.id);
     assert.equal(edited.revision, 2);
@@ -114,7 +115,7 @@ test("journey: after an unclean exit a damaged graph is recovered only when aske
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
     for (const [revision, node] of [[2, "harriet-vosk"], [3, "corwin-fask"]]) {
-      await dragNode(app, node, -50, 40);
+      await dragStillNode(app, node, -50, 40);
       await until(() => recordOf(app, BUILTIN_ID)?.revision === revision, { what: `revision ${revision}` });
       await allSaved(app);
     }

@@ -8,7 +8,7 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { sleep, until, withApp, withAppAgain } from "./harness.js";
 import {
-  click, dialogOpen, dragNode, drawnCounts, labelsAtRest, near, pageSettled, readProjectRecord, savedPosition, savedRecord, toast,
+  click, dialogOpen, dragStillNode, drawnCounts, labelsAtRest, near, pageSettled, readProjectRecord, savedPosition, savedRecord, toast,
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -33,7 +33,7 @@ async function closeRefused(app, notice) {
 // for the edit's save, then ends with 0 and frees the library.
 async function editThenExit(app, node, exit) {
   const before = readProjectRecord(app, "current.json");
-  const dropped = await dragNode(app, node, 60, 35);
+  const dropped = await dragStillNode(app, node, 60, 35);
   exit();
   await until(() => app.exitStatus !== null, { what: "the process to end" });
   assert.equal(app.exitStatus, "0");
