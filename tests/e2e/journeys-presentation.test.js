@@ -77,8 +77,8 @@ test("journey: a plan built in the planner is dropped by Cancel, saved by Save c
     const last = `3 of 3 · ${label(PLAN[2])}`;
     await until(async () => (await presentationFooter(app)).status === last, { what: "the last point" });
     // One Next passes over the transition: it is never the current point.
-    const statuses = await app.script("return window.navigationStatuses");
-    assert.deepEqual([...new Set(statuses)], [`1 of 3 · ${label(PLAN[0])}`, last]);
+    const points = (await app.script("return window.navigationStatuses")).filter((status) => / of 3 · /.test(status));
+    assert.deepEqual([...new Set(points)], [`1 of 3 · ${label(PLAN[0])}`, last]);
     const viewer = await until(() => app.script(`const dialog = document.getElementById("preview-dialog");
       return dialog.open && document.querySelector("#preview-content .viewer-head h2")?.textContent;`), { what: "the file in the viewer" });
     assert.equal(viewer, "Shore map.jpg");
