@@ -5,7 +5,7 @@
 // links. Screen first, then disk.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { assertNothingWritten, sha256, sleep, until, withApp } from "./harness.js";
@@ -97,20 +97,14 @@ async function pressDownload(app, attachmentId, label) {
   throw new Error(`no "${label}" on the card of ${attachmentId}`);
 }
 
-// Saves the card's file through its link where the save dialog answers;
-// answers the bytes written there.
-async function saveThroughLink(app, attachmentId, label, destination) {
+// Saves the card's file through its link where the save dialog answers,
+// until the file written there holds the `expected` bytes (the download
+// writes the file as the bytes arrive).
+async function saveThroughLink(app, attachmentId, label, destination, expected) {
   app.answerDialog([destination]);
   await pressDownload(app, attachmentId, label);
-  const bytes = await until(() => {
-    try {
-      return readFileSync(destination);
-    } catch {
-      return null;
-    }
-  }, { what: `${label} written` });
+  await until(() => existsSync(destination) && readFileSync(destination).equals(expected), { what: `${label} written in full` });
   assert.equal(await app.script("return location.href"), APP_PAGE);
-  return bytes;
 }
 
 // Attaches the recording and its transcript to the open node's details.
@@ -129,8 +123,7 @@ test("journey: Save copy and Save transcript write where the save dialog answers
     // A file of the library's project.
     await openDetails(app, "brigade-report");
     await toggleCard(app, "att-brigade-report");
-    const report = await saveThroughLink(app, "att-brigade-report", "Save copy", out("report.pdf"));
-    assert.ok(report.equals(demoBytes("att-brigade-report")));
+    await saveThroughLink(app, "att-brigade-report", "Save copy", out("report.pdf"), demoBytes("att-brigade-report"));
     await click(app, '#detail-support [data-action="open-attachment"][data-id="att-brigade-report"]');
     await until(() => app.script('return document.getElementById("preview-dialog").open'), { what: "the file opened in the viewer" });
     await sleep(1000);
@@ -146,8 +139,7 @@ test("journey: Save copy and Save transcript write where the save dialog answers
     const record = await savedRecord(app, (saved) => saved.graph.attachments.some((a) => a.mime === "audio/wav"), "the recording saved");
     const audio = record.graph.attachments.find((attachment) => attachment.mime === "audio/wav");
     await toggleCard(app, audio.id);
-    const transcript = await saveThroughLink(app, audio.id, "Save transcript", out("transcript-copy.json"));
-    assert.ok(transcript.equals(readFileSync(files.transcript)));
+    await saveThroughLink(app, audio.id, "Save transcript", out("transcript-copy.json"), readFileSync(files.transcript));
     await closeDetails(app);
 
     // A file of a demonstration copy, still served from the page's own files.
@@ -158,8 +150,7 @@ test("journey: Save copy and Save transcript write where the save dialog answers
     await openDetails(app, "boathouse");
     await toggleCard(app, "att-boathouse-summer");
     assert.match(await app.script('return document.querySelector("#detail-support a[download]").href'), /\/builtin\//);
-    const photo = await saveThroughLink(app, "att-boathouse-summer", "Save copy", out("boathouse.jpg"));
-    assert.ok(photo.equals(demoBytes("att-boathouse-summer")));
+    await saveThroughLink(app, "att-boathouse-summer", "Save copy", out("boathouse.jpg"), demoBytes("att-boathouse-summer"));
     assert.deepEqual(app.askedDialogs().filter((asked) => asked.kind === "save-file").map((asked) => asked.suggestedName),
       ["Fire brigade incident report.pdf", "transcript.json", demo.attachments.find((a) => a.id === "att-boathouse-summer").name]);
     await closeDetails(app);
