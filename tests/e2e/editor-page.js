@@ -438,8 +438,12 @@ export const VIEWER_MEDIA = '#preview-content audio, #preview-content video';
 export async function openFirstCard(app, nodeId) {
   await selectInSidebar(app, nodeId);
   await drawingAtRest(app);
-  await until(() => app.script('return document.querySelector(".preview-card") !== null'), { what: `the card of ${nodeId}` });
-  await click(app, ".preview-card");
+  // The card row may still be drawn again (a still or a page laid out):
+  // a card replaced before the click is found again.
+  await until(async () => {
+    await click(app, ".preview-card");
+    return true;
+  }, { what: `a click on the card of ${nodeId}` });
   await until(() => app.script('return document.getElementById("preview-dialog").open'), { what: "the viewer" });
 }
 
