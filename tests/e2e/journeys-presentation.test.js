@@ -14,7 +14,8 @@ import { By, Key } from "selenium-webdriver";
 import { navigationLabel } from "../../frontend/navigation/navigation-texts.js";
 import { assertNothingWritten, outputDir, until, withApp } from "./harness.js";
 import {
-  addButton, click, CSS_ESCAPE, drawnCounts, pageSettled, planner, presentationFooter, projectsFolder, readProjectRecord, savedRecord,
+  addButton, click, CSS_ESCAPE, drawingAtRest, drawnCounts, pageSettled, planner, presentationFooter, projectsFolder,
+  readProjectRecord, savedRecord,
 } from "./editor-page.js";
 import { exportGraph, HOSTILE_NOTE, NAME, seedExportProject, TITLE } from "./export-fixture.js";
 import { openInChromium, openInMiniBrowser, unpackPage } from "./offline-page.js";
@@ -69,6 +70,9 @@ test("journey: a plan built in the planner is dropped by Cancel, saved by Save c
     await click(app, '#planning-dialog [data-planner="save"]');
     const saved = await savedRecord(app, (record) => record.revision > before.revision, "the plan saved");
     assert.deepEqual(saved.graph.navigation, { steps: PLAN });
+    // Play once the planner has gone and the view is back at its overview.
+    await until(async () => !(await planner(app)).open, { what: "the planner closed" });
+    await drawingAtRest(app);
 
     await recordStatuses(app);
     await click(app, '[data-action="presentation"]');
