@@ -115,6 +115,7 @@ window.navigationBench = {
       await restFor(20);
       const clicked = performance.now();
       document.querySelector(`[data-action="navigation-${round % 2 === 0 ? 'next' : 'previous'}"]`).click();
+      const clickScriptMs = performance.now() - clicked;
       let stamp = await nextFrame();
       while (!moving() && stamp - clicked < 5000) stamp = await nextFrame();
       const stamps = [stamp];
@@ -125,6 +126,7 @@ window.navigationBench = {
       const intervals = stamps.slice(1, -1).map((each, index) => each - stamps[index]);
       measured.push({
         setupMs: stamps[0] - clicked,
+        clickScriptMs,
         frames: intervals.length,
         meanFrameMs: intervals.length > 0 ? mean(intervals) : null,
         worstFrameMs: intervals.length > 0 ? Math.max(...intervals) : null,

@@ -40,7 +40,7 @@ await runBenchPage(
       say(`1100 ms motion in 2D through the overview to "${round.status}": ${round.frames} frames in ${ms(round.motionMs, 0)},`
         + ` mean frame ${ms(round.meanFrameMs)} (target ${FRAME_TARGET_MS} ms, ${verdict(round.meanFrameMs, FRAME_TARGET_MS)}),`
         + ` worst ${ms(round.worstFrameMs)}; before its first frame (the click: selection and highlight drawn again)`
-        + ` ${ms(round.setupMs, 0)}; the frame writing the final viewport ${ms(round.writtenMs, 0)}`);
+        + ` ${ms(round.setupMs, 0)}, of which the click's own script ${ms(round.clickScriptMs, 0)}; the frame writing the final viewport ${ms(round.writtenMs, 0)}`);
     }
     const planner = await phase('planner');
     const worst = Math.max(...planner.times.map((time) => time.paintedMs));
