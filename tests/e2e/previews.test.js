@@ -150,8 +150,17 @@ test("the demonstration case: hub, card and tiles where the layout puts them, a 
         return { dot: [Number(dot.getAttribute("cx")), Number(dot.getAttribute("cy"))], node: [parseFloat(label.style.left), parseFloat(label.style.top) + ${LABEL_LIFT}] };`);
       return found && found.dot.every((value, axis) => Math.abs(value - found.node[axis]) < 1) ? found : null;
     };
-    const before = await until(dotAndNode, { timeout: 30000, what: "the dot on the selected node in 3D" });
-    const host = await app.script('const box = document.getElementById("graph-host").getBoundingClientRect(); return { x: box.right - 60, y: box.top + box.height / 2 };');
+    // Read once the camera has eased to the selection, so that the orbit is
+    // the only thing that moves the dot afterwards.
+    const stillDot = async () => {
+      const first = await dotAndNode();
+      if (!first) return null;
+      await new Promise((done) => setTimeout(done, 300));
+      const second = await dotAndNode();
+      return second && second.dot.every((value, axis) => value === first.dot[axis]) ? second : null;
+    };
+    const before = await until(stillDot, { timeout: 30000, what: "the dot at rest on the selected node in 3D" });
+    const host = await emptyCanvasPoint(app);
     let orbit = app.driver.actions({ async: true }).move({ x: Math.round(host.x), y: Math.round(host.y) }).press();
     for (let step = 1; step <= 6; step += 1) orbit = orbit.move({ x: Math.round(host.x - 40 * step), y: Math.round(host.y + 10 * step) });
     await orbit.release().perform();
@@ -164,6 +173,23 @@ test("the demonstration case: hub, card and tiles where the layout puts them, a 
     assert.deepEqual(await rejections(app), []);
   });
 });
+
+// A point of the 3D canvas with no node under it, where a press turns the
+// camera instead of grabbing a node: the library marks the canvas
+// "grabbable" while the pointer hovers a node it would drag.
+async function emptyCanvasPoint(app) {
+  const box = await app.script('const box = document.getElementById("graph-host").getBoundingClientRect(); return { right: box.right, top: box.top, height: box.height };');
+  const y = Math.round(box.top + box.height / 2);
+  for (let x = Math.round(box.right - 60); x > box.right - 600; x -= 30) {
+    for (const dy of [0, -80, 80]) {
+      await app.driver.actions({ async: true }).move({ x, y: y + dy }).perform();
+      const hovering = await until(() => app.script(`return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() =>
+        done(document.querySelector("#graph-3d canvas")?.classList.contains("grabbable") ? "node" : "empty"))));`), { what: "the hover to be read" });
+      if (hovering === "empty") return { x, y: y + dy };
+    }
+  }
+  throw new Error("no empty point of the 3D canvas to orbit from");
+}
 
 const HOSTILE = `<img src=x onerror="document.title='hacked'">`;
 
