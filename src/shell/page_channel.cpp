@@ -52,6 +52,7 @@ std::string message_text(JSCValue* value) {
 // as an export's progress (one event per 256 KiB read), then costs the page
 // one round trip a frame instead of one per event.
 constexpr std::chrono::milliseconds kEventBatchInterval{16};
+constexpr std::chrono::milliseconds kLongestAnswerHold{500};
 
 Error invalid_shell_args(const std::string& name) {
   return failure("invalid args for command " + name + ".");
@@ -71,6 +72,7 @@ PageChannel::PageChannel(IpcGate gate, const CommandHandler& commands, std::func
 
 PageChannel::~PageChannel() {
   if (flush_timer_ != 0) g_source_remove(flush_timer_);
+  if (release_timer_ != 0) g_source_remove(release_timer_);
 }
 
 void PageChannel::attach(WebKitUserContentManager* manager, std::string_view media_origin) {
@@ -103,8 +105,8 @@ void PageChannel::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
   Reply to_page(
       [this, answer](Result<std::string> result) {
         post_to_main_thread([this, answer, text = result ? bridge_success(*result) : bridge_failure(result.error())] {
-          flush_events();
-          answer->answer(text);
+          held_answers_.push_back({answer, text});
+          release_answers();
         });
       },
       failure(kUnansweredCommandText));
@@ -176,7 +178,40 @@ void PageChannel::deliver(const std::string& name, nlohmann::json payload) {
 void PageChannel::wait_for_events(std::shared_ptr<ScriptReply> reply) {
   if (waiting_for_events_) waiting_for_events_->answer(bridge_success("[]"));
   waiting_for_events_ = std::move(reply);
-  schedule_flush();
+  if (held_answers_.empty()) {
+    schedule_flush();
+  } else {
+    release_answers();
+  }
+}
+
+// An answer waits until the events queued before it have reached the page:
+// when the page is not listening at that moment (it is still handling the
+// previous batch), the answer would otherwise overtake them, and a job's
+// last progress would arrive after its result. A page that stopped
+// listening still gets its answers after a short wait.
+void PageChannel::release_answers() {
+  flush_events();
+  if (queued_events_.empty()) {
+    answer_held();
+  } else if (release_timer_ == 0) {
+    release_timer_ = g_timeout_add(kLongestAnswerHold.count(), on_release_timer, this);
+  }
+}
+
+void PageChannel::answer_held() {
+  if (release_timer_ != 0) g_source_remove(release_timer_);
+  release_timer_ = 0;
+  auto ready = std::move(held_answers_);
+  held_answers_.clear();
+  for (auto& held : ready) held.reply->answer(held.text);
+}
+
+int PageChannel::on_release_timer(void* channel) {
+  auto* self = static_cast<PageChannel*>(channel);
+  self->release_timer_ = 0;
+  self->answer_held();
+  return G_SOURCE_REMOVE;
 }
 
 // Sends the queued events at once when none went out for a batch interval,

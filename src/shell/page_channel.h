@@ -54,6 +54,9 @@ class PageChannel final : public EventSink {
   void deliver(const std::string& name, nlohmann::json payload);
   void schedule_flush();
   void flush_events();
+  void release_answers();
+  void answer_held();
+  static int on_release_timer(void* channel);
   static int on_flush_timer(void* channel);
   void forget_document();
 
@@ -66,7 +69,13 @@ class PageChannel final : public EventSink {
   std::uint64_t next_listener_ = 1;
   nlohmann::json queued_events_ = nlohmann::json::array();
   std::shared_ptr<ScriptReply> waiting_for_events_;
+  struct HeldAnswer {
+    std::shared_ptr<ScriptReply> reply;
+    std::string text;
+  };
+  std::vector<HeldAnswer> held_answers_;  // answers waiting for earlier events to go out
   std::chrono::steady_clock::time_point last_flush_{};
+  unsigned release_timer_ = 0;  // the GLib source that answers held answers anyway, or 0
   unsigned flush_timer_ = 0;  // the GLib source that sends the queued events, or 0
 };
 
