@@ -441,8 +441,13 @@ export async function openFirstCard(app, nodeId) {
   // The card row may still be drawn again (a still or a page laid out):
   // a card replaced before the click is found again.
   await until(async () => {
-    await click(app, ".preview-card");
-    return true;
+    try {
+      await click(app, ".preview-card");
+      return true;
+    } catch (error) {
+      if (error.name === "StaleElementReferenceError") return null;
+      throw error;
+    }
   }, { what: `a click on the card of ${nodeId}` });
   await until(() => app.script('return document.getElementById("preview-dialog").open'), { what: "the viewer" });
 }
