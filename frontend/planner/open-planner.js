@@ -1,4 +1,5 @@
 import { stepLabeler } from '../navigation/navigation-texts.js';
+import { mediaKind, previewSymbol } from '../previews/entries.js';
 import { mountPlanningDialog } from './planning-dialog.js';
 import { stepSymbols } from './step-symbol.js';
 
@@ -25,13 +26,12 @@ export function openPlanningDialog(editor) {
   const dialog = doc.getElementById('planning-dialog');
   if (view.state.presentationMode || dialog.open) return;
   editor.pauseTimeline();
-  editor.renderTimeline();
   markPlannerButtons(doc, true);
   const graph = view.state.graph;
   mountPlanningDialog(dialog, {
     graph,
     label: stepLabeler(graph),
-    symbol: stepSymbols(graph, { fileSymbol: (attachment) => view.previewSymbol(attachment.mime) }),
+    symbol: stepSymbols(graph, { fileSymbol: (attachment) => previewSymbol(mediaKind(attachment.mime)) }),
     canEdit: () => !view.state.presentationMode && view.state.graph === graph && dialog.open,
     onSave: (steps) => savePlan(editor, graph, steps),
     onClose: () => markPlannerButtons(doc, false),

@@ -486,6 +486,7 @@ export const planner = (app) =>
       count: dialog.querySelector("[data-planner-count]")?.textContent,
       status: dialog.querySelector("#navigation-edit-status")?.textContent,
       labels: [...strip.querySelectorAll(".navigation-point-label")].map((label) => label.textContent),
+      symbols: [...strip.querySelectorAll(".navigation-point")].map((point) => point.querySelector(".step-symbol")?.textContent ?? null),
       markup: strip.querySelector("b") !== null,
       focused: document.activeElement?.getAttribute("aria-label") ?? null,
       pressed: [...document.querySelectorAll('[data-action="navigation-edit"]')].map((button) => button.getAttribute("aria-pressed")),

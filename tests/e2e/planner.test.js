@@ -56,6 +56,7 @@ test("the plan editor adds, moves, continues and removes points, and saves them;
     assert.equal(shown.count, "35 points");
     assert.equal(shown.status, `Point 35 added at the end: Node · ${PIER}.`);
     assert.deepEqual(shown.labels.slice(32), ["Full graph view", fileLabel, `Node · ${PIER}`]);
+    assert.deepEqual(shown.symbols.slice(32, 34), ["#", "▧"], "a picture's point shows the picture symbol");
     assert.equal(shown.markup, false, "a label's markup stays text");
     await app.screenshot("planner");
 
