@@ -132,7 +132,6 @@ function formDialogsOf(editor) {
     isPresenting: () => view.state.presentationMode,
     beforeOpen() {
       editor.pauseTimeline();
-      editor.renderTimeline();
     },
     afterSave({ inDetail, fullRedraw }) {
       if (inDetail) {

@@ -215,11 +215,7 @@ export function createExportDialog({ doc, backend, state, hooks, clock = {} }) {
 
   return {
     openExportDialog,
-    resetExportDialog,
-    showExportResult,
     cancelExport,
-    runPresentationExport,
-    runBackupExport,
     pageActions: { 'export-folder': openExportDialog },
     destroy() {
       progressShown.cancel();

@@ -1,6 +1,7 @@
 import { has } from './values.js';
 
-function ownRevealAt(item) {
+// A node or link's own reveal position; 0 when it has none.
+export function ownRevealAt(item) {
   return typeof item?.revealAt === 'number' ? item.revealAt : 0;
 }
 

@@ -6,7 +6,8 @@ export function planSteps(graph) {
   return Array.isArray(steps) ? steps : [];
 }
 
-const byId = (items) => new Map((Array.isArray(items) ? items : []).map((item) => [item?.id, item]));
+// The items of a list by id; a missing list is empty.
+export const byId = (items) => new Map((Array.isArray(items) ? items : []).map((item) => [item?.id, item]));
 
 // Labels of many steps of one graph, with its items looked up by id once
 // (the plan editor labels every node, link and file of a large graph).
@@ -41,7 +42,7 @@ export function navigationLabel(graph, step) {
 // label: the current step's label (unused before the first step).
 export function navigationStatus(count, index, label) {
   if (count === 0) return 'Add steps to choose what opens next.';
-  if (index < 0) return `${count} ${count === 1 ? 'step' : 'steps'} · Ready to start`;
+  if (index < 0) return `${countOf(count, 'step', 'steps')} · Ready to start`;
   return `${index + 1} of ${count} · ${label}`;
 }
 
@@ -53,6 +54,9 @@ export function nextStepLabel(index) {
   return index < 0 ? 'Start plan' : 'Next step';
 }
 
+// "1 file", "2 files".
+export const countOf = (count, one, many) => `${count} ${count === 1 ? one : many}`;
+
 export function pointCountText(count) {
-  return `${count} ${count === 1 ? 'point' : 'points'}`;
+  return countOf(count, 'point', 'points');
 }

@@ -1,7 +1,7 @@
 import { escapeHtml } from '../dom/escape.js';
 import { sortHandleHtml } from '../dom/sort-handle.js';
 import { makeSortable } from '../dom/sortable.js';
-import { pointCountText } from '../navigation/navigation-texts.js';
+import { countOf, pointCountText } from '../navigation/navigation-texts.js';
 import { libraryRows, rowOffsets, rowWindow } from './library-rows.js';
 import { FIRST_STATUS, createPlanEditor } from './plan-model.js';
 
@@ -11,8 +11,6 @@ import { FIRST_STATUS, createPlanEditor } from './plan-model.js';
 const HANDLE_TITLE = 'Drag to reorder, or use the arrow keys';
 const ADD_TITLE = 'Add as the last navigation point';
 const LIBRARY_NOTE = 'Expand a caret to see attachments. An attachment point opens its parent automatically.';
-
-const countOf = (count, one, many) => `${count} ${count === 1 ? one : many}`;
 
 function headHtml() {
   return '<div class="dialog-head"><div class="dialog-title"><span class="dialog-kicker">PLAN YOUR PRESENTATION</span>'

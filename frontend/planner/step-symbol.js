@@ -1,5 +1,6 @@
 import { escapeHtml } from '../dom/escape.js';
 import { effectiveAppearance } from '../model/graph.js';
+import { byId } from '../navigation/navigation-texts.js';
 import { visualSymbolHtml } from '../visuals/symbol.js';
 
 // The symbol before a plan step or choice, as markup hidden from assistive
@@ -10,8 +11,6 @@ import { visualSymbolHtml } from '../visuals/symbol.js';
 function textSymbol(text, extra = '') {
   return `<span class="step-symbol"${extra} aria-hidden="true">${escapeHtml(text)}</span>`;
 }
-
-const byId = (items) => new Map(items.map((item) => [item.id, item]));
 
 export function stepSymbols(graph, { fileSymbol }) {
   const nodes = byId(graph.nodes);

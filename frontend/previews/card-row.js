@@ -59,9 +59,12 @@ export function createCardRow({ container, attachments, graph, stills, doc = doc
     const existing = new Map([...container.children].map((element) => [element.dataset.index, element]));
     wantedCards(layout).forEach(({ index, role }, position) => {
       let element = existing.get(String(index));
-      if (element) existing.delete(String(index));
-      else element = newCard(entries[index], index, role);
-      applyRole(element, entries[index], role);
+      if (element) {
+        existing.delete(String(index));
+        applyRole(element, entries[index], role);
+      } else {
+        element = newCard(entries[index], index, role);
+      }
       const present = container.children[position];
       if (present !== element) container.insertBefore(element, present ?? null);
     });

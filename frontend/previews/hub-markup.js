@@ -21,9 +21,8 @@ export function hubHtml({ kind, fileCount, start, title, typeLine, notes, detail
   const notesHtml = notes
     ? `<div class="preview-notes" tabindex="0" role="region" aria-label="Notes">${escapeHtml(notes)}</div>`
     : '';
-  const position = fileCount > 0
-    ? `<span class="preview-position" aria-live="polite">${escapeHtml(hubPosition(start, fileCount))}</span>`
-    : `<span class="preview-position">${hubPosition(start, fileCount)}</span>`;
+  const live = fileCount > 0 ? ' aria-live="polite"' : '';
+  const position = `<span class="preview-position"${live}>${escapeHtml(hubPosition(start, fileCount))}</span>`;
   return '<div class="preview-hub-head">'
     + `<span class="preview-eyebrow">${escapeHtml(hubEyebrow(kind, fileCount))}</span>`
     + '<button type="button" class="preview-close" data-action="close-preview" aria-label="Close previews" title="Close previews">×</button>'

@@ -53,7 +53,6 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
     win,
   });
 
-  const edgeById = (id) => state.graph.edges.find((edge) => edge.id === id);
   const entriesOf = (item) => previewEntries(state.graph, item);
   const selectedEntries = () => entriesOf(view.selectedItem());
 
@@ -63,8 +62,10 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
     return state.selection.kind === 'node' ? item.label : (view.edgeType(item)?.label ?? '');
   }
 
-  function selectedScreenPoint() {
-    const ends = selectionEnds(state.selection, edgeById);
+  // item: the selected item, when the caller has looked it up already (a
+  // link's is a search of every link, on every frame).
+  function selectedScreenPoint(item = view.selectedItem()) {
+    const ends = selectionEnds(state.selection, () => item);
     if (!ends) return null;
     if (state.viewMode === '3d') {
       const byId = nodes3DById();
@@ -125,7 +126,7 @@ export function createPreviews({ state, elements, attachments, hooks, view, doc 
       return;
     }
     const { width, height } = view.hostSize();
-    const point = selectedScreenPoint();
+    const point = selectedScreenPoint(item);
     if (!pointInHost(point, width, height)) {
       hide();
       return;

@@ -1,11 +1,10 @@
+import { ownRevealAt } from '../model/reveal.js';
 import { isNumberInRange } from '../model/values.js';
 import { numberFromText, roundTenth } from './timeline-model.js';
 
 // The reveal position of a node or link as its form edits it.
 export const REVEAL_POSITION_MESSAGE = 'Choose a reveal position from 0 to 100.';
 const NODE_NOTE = 'Stays visible from this point through the end. Timing saves with this form.';
-
-const ownRevealAt = (item) => (typeof item?.revealAt === 'number' ? item.revealAt : 0);
 
 // The position typed into the form on the range's grid of 0.1; throws when
 // it is not a number from 0 to 100.

@@ -1,5 +1,6 @@
 import { escapeHtml } from '../dom/escape.js';
 import { selectField } from '../forms/fields.js';
+import { ownRevealAt } from '../model/reveal.js';
 import {
   applyReveal, dependencyText, laterEndpointAt, offersBringEndpoints, readRevealValue,
 } from './reveal-fields-model.js';
@@ -12,7 +13,7 @@ const RESET_LABELS = { node: 'From beginning', edge: 'With endpoints' };
 
 // position: the timeline's current position; stops: its labelled stops.
 export function revealFieldsHtml(kind, item, { position, stops }) {
-  const value = typeof item?.revealAt === 'number' ? item.revealAt : 0;
+  const value = ownRevealAt(item);
   const snapOptions = [['', 'Choose a point…'], ...stops.map((stop) => [String(stop.at), stopText(stop)])];
   const endpoints = kind === 'edge'
     ? '<button type="button" class="quiet-button" data-reveal-endpoints hidden>Bring both endpoints in by this point</button>'

@@ -170,12 +170,6 @@ export function createRevealTimeline(editor, { clock = browserClock(), bar = cre
       bindRevealFields: (form, kind) => bindRevealFields(form, kind, { graph: vs.graph, position: vs.timelinePosition }),
       readRevealFields: (data, kind) => readRevealFields(data, kind, vs.graph),
     },
-    viewHooks: {
-      onPause: pauseTimeline,
-      onTimelineRender: () => renderTimeline(),
-      onTimelineClose: closeTimeline,
-      onTimelineSeek: seekTimeline,
-    },
     actions,
     changeDuration,
     wire,
