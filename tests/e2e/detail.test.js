@@ -7,7 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { By, Key, until as webdriver } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
 import {
   allSaved, choose, click, dialogOpen, drawnCounts, nothingSaved, pageSettled, readProjectRecord, savedRecord, toast, typeInto,
@@ -134,9 +134,7 @@ test("files attach under safe paths, reorder by keys, save under their names and
 async function deleteAfterQuestion(app, action, text) {
   const answer = async (agree) => {
     await click(app, `#detail-support [data-action="${action}"]`);
-    const question = await app.driver.wait(webdriver.alertIsPresent(), 5000);
-    assert.equal(await question.getText(), text);
-    await (agree ? question.accept() : question.dismiss());
+    assert.equal(await app.answerConfirm(agree), text);
   };
   await allSaved(app);
   const { revision } = readProjectRecord(app, "current.json");

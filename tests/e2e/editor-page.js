@@ -195,6 +195,23 @@ export const header = (app) =>
 export const pageLive = (app) =>
   until(() => app.script('return document.getElementById("app").inert === false'), { what: "the page to be live" });
 
+// Imports `folder` again through "Import graph" and answers the question
+// "Graph already in library": with `copyOf` (the graph's title) a copy is
+// made and its project answered; without, the import is declined and the
+// page is live again.
+export async function importAgain(app, folder, { copyOf } = {}) {
+  const asked = app.askedDialogs().length;
+  app.answerDialog([folder]);
+  app.answerDialog(copyOf !== undefined);
+  await click(app, '#app [data-action="open-graph"]');
+  await until(() => app.askedDialogs().length === asked + 2, { what: "the conflict question" });
+  assert.equal(app.askedDialogs().at(-1).title, "Graph already in library");
+  if (copyOf === undefined) return pageLive(app);
+  const copyTitle = `${copyOf} (imported copy)`;
+  await until(async () => (await toast(app)).text === `Imported ${copyTitle}. Saved on this computer.`, { what: "the copy's notice" });
+  return libraryProjects(app).find((project) => project.current.graph.graph.title === copyTitle);
+}
+
 // Opens the deletion question of the saved graph titled `title`.
 export async function askToDelete(app, title) {
   await click(app, `#dialog-body [aria-label="Delete ${title}"]`);

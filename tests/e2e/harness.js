@@ -260,6 +260,11 @@ export class App {
     return join(this.libraryRoot, "library.lock");
   }
 
+  // Whether another process could take the library lock now.
+  lockIsFree() {
+    return spawnSync("flock", ["-n", this.libraryLock, "true"]).status === 0;
+  }
+
   // Queues the answer of the next native dialog: true or false for a
   // question, a list of paths for a picker.
   answerDialog(answer) {

@@ -12,7 +12,7 @@ import { EXAMPLE_HEADING } from "../../frontend/library/starter-prompt.js";
 import { fingerprint, sha256, until, withApp, withAppAgain } from "./harness.js";
 import {
   allSaved, assertStoredDemoFiles, click, deleteOpenGraph, dialogShowing, dragStillNode, drawnCounts, folderOfId, header,
-  libraryProjects, near, openFirstCard, pageLive, pageSettled, pressPlay, projectsFolder, recordOf, savedPosition, seekTo, toast,
+  importAgain, libraryProjects, near, openFirstCard, pageSettled, pressPlay, projectsFolder, recordOf, savedPosition, seekTo, toast,
   typeInto, UUID_GRAPH_ID,
 } from "./editor-page.js";
 
@@ -204,13 +204,7 @@ test("journey: the AI starter's example is copied, imported, edited keeping its 
     const juniper = edited.graph.nodes.find((node) => node.id === "juniper");
     assert.deepEqual([juniper.label, juniper.revealAt], ["Juniper Vale-Reed", 20]);
 
-    app.answerDialog([source]);
-    app.answerDialog(true);
-    await click(app, '#app [data-action="open-graph"]');
-    const copyTitle = `${title} (imported copy)`;
-    await until(async () => (await toast(app)).text === `Imported ${copyTitle}. Saved on this computer.`, { what: "the copy's notice" });
-    assert.equal(app.askedDialogs().at(-1).title, "Graph already in library");
-    const copy = libraryProjects(app).find((project) => project.current.graph.graph.title === copyTitle);
+    const copy = await importAgain(app, source, { copyOf: title });
     assert.match(copy.id, UUID_GRAPH_ID);
     assert.deepEqual({ ...copy.current.graph, graph: null }, { ...starterExample, graph: null });
     await app.screenshot("end");
@@ -244,20 +238,11 @@ test("journey: a backup is verified on disk and imported again only as a copy, a
     await click(app, "#export-done");
 
     const library = fingerprint(projectsFolder(app));
-    app.answerDialog([backup]);
-    app.answerDialog(false);
-    await click(app, '#app [data-action="open-graph"]');
-    await until(() => app.askedDialogs().length === 3, { what: "the conflict question" });
-    assert.equal(app.askedDialogs().at(-1).title, "Graph already in library");
-    await pageLive(app);
+    assert.equal(app.askedDialogs().length, 1);
+    await importAgain(app, backup);
     assert.deepEqual(fingerprint(projectsFolder(app)), library);
 
-    app.answerDialog([backup]);
-    app.answerDialog(true);
-    await click(app, '#app [data-action="open-graph"]');
-    const copyTitle = `${DEMO_TITLE} (imported copy)`;
-    await until(async () => (await toast(app)).text === `Imported ${copyTitle}. Saved on this computer.`, { what: "the copy's notice" });
-    const copy = libraryProjects(app).find((project) => project.current.graph.graph.title === copyTitle);
+    const copy = await importAgain(app, backup, { copyOf: DEMO_TITLE });
     assert.match(copy.id, UUID_GRAPH_ID);
     assert.deepEqual(storedFiles(copy), storedFiles(original));
 
@@ -268,14 +253,8 @@ test("journey: a backup is verified on disk and imported again only as a copy, a
     await click(app, '#dialog-body [data-action="confirm-delete-graph"]');
     await until(async () => (await toast(app)).text === `Deleted ${DEMO_TITLE}.`, { what: "the deletion" });
     await app.driver.actions().sendKeys(Key.ESCAPE).perform();
-    const asked = app.askedDialogs().length;
     const afterDeletion = fingerprint(projectsFolder(app));
-    app.answerDialog([backup]);
-    app.answerDialog(false);
-    await click(app, '#app [data-action="open-graph"]');
-    await until(() => app.askedDialogs().length === asked + 2, { what: "the conflict question again" });
-    assert.equal(app.askedDialogs().at(-1).title, "Graph already in library");
-    await pageLive(app);
+    await importAgain(app, backup);
     assert.deepEqual(fingerprint(projectsFolder(app)), afterDeletion);
     await app.screenshot("end");
   });

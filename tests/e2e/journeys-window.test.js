@@ -3,7 +3,6 @@
 // with automatic layout across a restart. Screen first, then disk.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
 import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { sleep, until, withApp, withAppAgain } from "./harness.js";
@@ -13,8 +12,6 @@ import {
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
 const NODES = demo.nodes.length;
-
-const lockIsFree = (app) => spawnSync("flock", ["-n", app.libraryLock, "true"]).status === 0;
 
 const demoGraphShown = (app) => until(async () => (await drawnCounts(app)).nodes === NODES, { what: "the demonstration graph" });
 
@@ -40,7 +37,7 @@ async function editThenExit(app, node, exit) {
   const saved = readProjectRecord(app, "current.json");
   assert.equal(saved.revision, before.revision + 1);
   assert.ok(near(savedPosition(saved, node), dropped), `${node} saved where it was dropped`);
-  assert.ok(lockIsFree(app), "library.lock is free");
+  assert.ok(app.lockIsFree(), "library.lock is free");
 }
 
 test("journey: the close guard waits for a form, an export and an edit; the close box and SIGTERM end with 0 and the edit on disk", async (t) => {

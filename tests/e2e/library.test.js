@@ -12,7 +12,7 @@ import { EXAMPLE_HEADING, starterPrompt } from "../../frontend/library/starter-p
 import { runCommands, until, withApp } from "./harness.js";
 import {
   askToDelete, assertStoredDemoFiles, click, dialogOpen, dialogShowing, dialogView, dragNode, drawnCounts, folderOfId, folderTree, header,
-  libraryProjects, pageLive, pageSettled, projectsFolder, toast, typeInto, UUID_GRAPH_ID,
+  importAgain, libraryProjects, pageLive, pageSettled, projectsFolder, toast, typeInto, UUID_GRAPH_ID,
 } from "./editor-page.js";
 
 const BUILTIN_ID = "graph-builtin-lakeshore";
@@ -315,23 +315,13 @@ test("Save writes a clean graph again; the AI starter's prompt is copied, and it
     assert.deepEqual(projectOf(app, starterExample.graph.id).current.graph, starterExample);
 
     // Again: a copy only when the user says so.
-    app.answerDialog([graphFolder]);
-    app.answerDialog(true);
-    await click(app, '#app [data-action="open-graph"]');
+    const copy = await importAgain(app, graphFolder, { copyOf: title });
     const copyTitle = `${title} (imported copy)`;
-    await until(async () => (await toast(app)).text === `Imported ${copyTitle}. Saved on this computer.`, { what: "the copy notice" });
-    assert.equal(app.askedDialogs().at(-1).title, "Graph already in library");
-    const copy = libraryProjects(app).find((project) => project.current.graph.graph.title === copyTitle);
     assert.match(copy.current.graph.graph.id, UUID_GRAPH_ID);
     assert.equal((await header(app)).title, copyTitle);
 
     const library = folderTree(projectsFolder(app));
-    const asked = app.askedDialogs().length;
-    app.answerDialog([graphFolder]);
-    app.answerDialog(false);
-    await click(app, '#app [data-action="open-graph"]');
-    await until(() => app.askedDialogs().length === asked + 2, { what: "the second conflict question" });
-    await pageLive(app);
+    await importAgain(app, graphFolder);
     assert.deepEqual(folderTree(projectsFolder(app)), library);
     assert.equal((await header(app)).title, copyTitle);
   });

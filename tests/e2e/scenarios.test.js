@@ -5,7 +5,6 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, readlinkSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import { spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { outputDir, until, withApp, withAppAgain } from "./harness.js";
 import {
@@ -13,8 +12,6 @@ import {
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
-
-const lockIsFree = (app) => spawnSync("flock", ["-n", app.libraryLock, "true"]).status === 0;
 
 // Where the page draws a node, in graph units.
 const drawnPosition = (app, id) =>
@@ -55,7 +52,7 @@ test("first start stores the demonstration case; an edit closed with the close b
     assertNear(savedPosition(edited, id), dropped, "the saved node");
     assert.equal(readProjectRecord(app, "previous.json").revision, 1);
     assert.deepEqual(edited.files, first.files);
-    assert.ok(lockIsFree(app), "library.lock is free");
+    assert.ok(app.lockIsFree(), "library.lock is free");
 
     await withAppAgain(app, `${t.name} again`, {}, async (again) => {
       await pageSettled(again);
