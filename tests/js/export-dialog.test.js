@@ -337,6 +337,28 @@ test('a backup shows the new folder, and its cancelled and failed ends say exist
     ['Backup did not complete', true, 'Another export is already running. Existing backups are unchanged.']);
 });
 
+test('Cancel drops the progress that the pacing holds back, so "Cancelling…" stays until the job ends', async () => {
+  const { jobs, byId, shown, click, dialog, clock } = exportFixture();
+  dialog.openExportDialog();
+  click('export-editable');
+  await settled();
+  const [job] = jobs;
+  job.request.onProgress({ completed: 1, total: 10, file: 'assets/a.png', finishing: false, committing: false });
+  clock.advance(50);
+  job.request.onProgress({ completed: 4, total: 10, file: 'assets/b.png', finishing: false, committing: false });
+  assert.equal(shown().status, '10%', 'the second figure waits for the interval');
+
+  click('export-cancel');
+  clock.advance(1000);
+  assert.deepEqual([shown().status, shown().cancel, byId('export-file').textContent, byId('export-meter').value],
+    ['Cancelling…', 'disabled', 'assets/a.png', 1]);
+  assert.equal(clock.pending(), 0);
+
+  job.reject(abortError('Export cancelled.'));
+  await settled();
+  assert.deepEqual([shown().status, shown().cancel], ['Backup cancelled', 'hidden']);
+});
+
 test('destroy removes every listener the dialog added', () => {
   const { dialog, doc, byId } = exportFixture();
   dialog.destroy();
