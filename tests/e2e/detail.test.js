@@ -214,8 +214,8 @@ test("a node's connections save its form first; a link, then a node with its thr
 const detailDialog = (app) =>
   app.script(`const dialog = document.getElementById("detail-dialog");
     const box = dialog.getBoundingClientRect();
-    const head = dialog.querySelector(".dialog-head h2").getBoundingClientRect();
-    const resize = dialog.querySelector(".dialog-resize").getBoundingClientRect();
+    const head = dialog.querySelector(".dialog-head h2")?.getBoundingClientRect() ?? box;
+    const resize = dialog.querySelector(".dialog-resize")?.getBoundingClientRect() ?? box;
     return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, open: dialog.open,
       dragging: dialog.matches(".dialog-dragging, .dialog-resizing"), moved: dialog.matches(".dialog-positioned"),
       resized: dialog.matches(".dialog-resized"),
@@ -223,7 +223,8 @@ const detailDialog = (app) =>
       resize: { x: Math.round(resize.left + resize.width / 2), y: Math.round(resize.top + resize.height / 2) } };`);
 
 // A user's drag from `from` to `to` with the left button, in a few steps;
-// answers the dialog once the drag has ended and `ended` holds for it.
+// answers the dialog once the drag has ended and `ended` holds for it, or
+// the dialog has closed.
 async function dragDialog(app, from, to, ended) {
   let actions = app.driver.actions({ async: true }).move(from).press();
   for (const share of [0.25, 0.5, 0.75, 1]) {
@@ -232,7 +233,7 @@ async function dragDialog(app, from, to, ended) {
   await actions.release().perform();
   return until(async () => {
     const dialog = await detailDialog(app);
-    return !dialog.dragging && ended(dialog) ? dialog : null;
+    return !dialog.open || (!dialog.dragging && ended(dialog)) ? dialog : null;
   }, { what: "the drag of the detail dialog to end" });
 }
 
@@ -257,11 +258,11 @@ test("a click in the detail dialog's padding and the end of a move or resize kee
     const { width, height } = await app.script("return { width: innerWidth, height: innerHeight }");
     const stoppedInside = (moved) => moved.moved && Math.round(width - moved.right) === 8;
     dialog = await dragDialog(app, dialog.head, { x: width - 2, y: dialog.head.y }, stoppedInside);
-    assert.ok(width - 2 > dialog.right, `the move ends outside the dialog (${dialog.right})`);
     assert.deepEqual([dialog.open, await typed()], [true, "Renamed in the dialog"], "the end of a move");
+    assert.ok(width - 2 > dialog.right, `the move ends outside the dialog (${dialog.right})`);
     dialog = await dragDialog(app, dialog.resize, { x: width - 2, y: height - 2 }, (resized) => resized.resized);
-    assert.ok(width - 2 > dialog.right || height - 2 > dialog.bottom, "the resize ends outside the dialog");
     assert.deepEqual([dialog.open, await typed()], [true, "Renamed in the dialog"], "the end of a resize");
+    assert.ok(width - 2 > dialog.right || height - 2 > dialog.bottom, "the resize ends outside the dialog");
 
     await click(app, '#detail-dialog button[type="submit"]');
     const saved = await savedRecord(app, (record) => record.graph.nodes.find((item) => item.id === node.id).label === "Renamed in the dialog",
