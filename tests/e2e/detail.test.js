@@ -210,17 +210,14 @@ test("a node's connections save its form first; a link, then a node with its thr
   });
 });
 
-// The detail dialog's box and the state of a drag of it.
+// The detail dialog's box, its head and the state of a move.
 const detailDialog = (app) =>
   app.script(`const dialog = document.getElementById("detail-dialog");
     const box = dialog.getBoundingClientRect();
     const head = dialog.querySelector(".dialog-head h2")?.getBoundingClientRect() ?? box;
-    const resize = dialog.querySelector(".dialog-resize")?.getBoundingClientRect() ?? box;
     return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, open: dialog.open,
-      dragging: dialog.matches(".dialog-dragging, .dialog-resizing"), moved: dialog.matches(".dialog-positioned"),
-      resized: dialog.matches(".dialog-resized"),
-      head: { x: Math.round(head.left + 10), y: Math.round(head.top + head.height / 2) },
-      resize: { x: Math.round(resize.left + resize.width / 2), y: Math.round(resize.top + resize.height / 2) } };`);
+      dragging: dialog.matches(".dialog-dragging"), moved: dialog.matches(".dialog-positioned"),
+      head: { x: Math.round(head.left + 10), y: Math.round(head.top + head.height / 2) } };`);
 
 // A user's drag from `from` to `to` with the left button, in a few steps;
 // answers the dialog once the drag has ended and `ended` holds for it, or
@@ -237,7 +234,7 @@ async function dragDialog(app, from, to, ended) {
   }, { what: "the drag of the detail dialog to end" });
 }
 
-test("a click in the detail dialog's padding and the end of a move or resize keep it and what was typed; its backdrop closes it", async (t) => {
+test("a click in the detail dialog's padding and the end of a move keep it and what was typed; its backdrop closes it", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
@@ -252,17 +249,13 @@ test("a click in the detail dialog's padding and the end of a move or resize kee
     await clickAt(app, { x: dialog.left + 6, y: (dialog.top + dialog.bottom) / 2 });
     assert.deepEqual([await dialogOpen(app, "detail-dialog"), await typed()], [true, "Renamed in the dialog"], "a click in the padding");
 
-    // Moved by its head past the window's right edge and resized by its
-    // corner past the bottom right: the dialog stops inside the window, so
-    // each drag ends with the pointer outside the dialog's box.
-    const { width, height } = await app.script("return { width: innerWidth, height: innerHeight }");
+    // Moved by its head past the window's right edge: the dialog stops
+    // inside the window, so the drag ends with the pointer outside its box.
+    const width = await app.script("return innerWidth");
     const stoppedInside = (moved) => moved.moved && Math.round(width - moved.right) === 8;
     dialog = await dragDialog(app, dialog.head, { x: width - 2, y: dialog.head.y }, stoppedInside);
     assert.deepEqual([dialog.open, await typed()], [true, "Renamed in the dialog"], "the end of a move");
     assert.ok(width - 2 > dialog.right, `the move ends outside the dialog (${dialog.right})`);
-    dialog = await dragDialog(app, dialog.resize, { x: width - 2, y: height - 2 }, (resized) => resized.resized);
-    assert.deepEqual([dialog.open, await typed()], [true, "Renamed in the dialog"], "the end of a resize");
-    assert.ok(width - 2 > dialog.right || height - 2 > dialog.bottom, "the resize ends outside the dialog");
 
     await click(app, '#detail-dialog button[type="submit"]');
     const saved = await savedRecord(app, (record) => record.graph.nodes.find((item) => item.id === node.id).label === "Renamed in the dialog",
