@@ -455,6 +455,11 @@ export const VIEWER_MEDIA = '#preview-content audio, #preview-content video';
 export async function openFirstCard(app, nodeId) {
   await selectInSidebar(app, nodeId);
   await drawingAtRest(app);
+  await openShownCard(app, nodeId);
+}
+
+// Opens the viewer on the first card shown for the selected node `nodeId`.
+export async function openShownCard(app, nodeId) {
   // The card row may still be drawn again (a still or a page laid out):
   // a card replaced before the click is found again.
   await until(async () => {

@@ -63,6 +63,18 @@ export function exportGraph() {
   };
 }
 
+// The export case with a plan that opens the map's picture and then the
+// report's PDF; the report's node holds the map too, so that its viewer
+// steps between two files.
+export function viewerCase() {
+  const graph = exportGraph();
+  graph.nodes.find((node) => node.id === "report").attachmentIds.push("att-map");
+  graph.navigation.steps = [
+    { kind: "graph" }, { kind: "node", id: "map", attachmentId: "att-map" }, { kind: "node", id: "report", attachmentId: "att-report" },
+  ];
+  return graph;
+}
+
 // Writes the graph folder of `graph` (the export case by default) into
 // `folder`; answers the graph document.
 export function writeExportFolder(folder, graph = exportGraph()) {

@@ -1,8 +1,9 @@
 // The exported presentation page opened from disk, as its recipient opens
 // it: the ZIP that the back end writes for the export case, unpacked, then
 // loaded from file:// in Chromium without a network (every request
-// recorded) and in WebKitGTK's MiniBrowser; and the same page with its data
-// broken or without its plan.
+// recorded) and in WebKitGTK's MiniBrowser; the same page with its data
+// broken or without its plan; and the viewer within the window's room at
+// sizes from a small laptop's up.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -11,18 +12,20 @@ import { basename, dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { By } from "selenium-webdriver";
 import { until } from "./harness.js";
-import { exportGraph, HOSTILE_NOTE, NAME, presentationZipOf, TITLE, writeExportFolder } from "./export-fixture.js";
+import { exportGraph, HOSTILE_NOTE, NAME, presentationZipOf, TITLE, viewerCase, writeExportFolder } from "./export-fixture.js";
 import { openInChromium, openInMiniBrowser, unpackPage } from "./offline-page.js";
+import { assertViewerInRoom, viewerRoom, viewerShowing } from "./viewer-room.js";
 
 const fixture = exportGraph();
 const DATA_OPEN = '<script id="presentation-data" type="application/json">';
 
-// The export case's page, unpacked in a folder of its own.
-function exportedPage(t) {
+// The page of `graph` (the export case by default), unpacked in a folder
+// of its own.
+function exportedPage(t, graph = fixture) {
   const work = mkdtempSync(join(tmpdir(), "pelorin-presentation-"));
   t.after(() => rmSync(work, { recursive: true, force: true }));
   const source = join(work, "source");
-  writeExportFolder(source);
+  writeExportFolder(source, graph);
   return unpackPage(presentationZipOf(source, work, NAME), join(work, "unpacked"));
 }
 
@@ -157,6 +160,41 @@ test("the presentation opened from disk in Chromium without a network: its title
   assert.ok(requests.some((url) => url.endsWith(pdf)), "the PDF was read beside the page");
   // The broken page's own failure is shown, not logged.
   assert.deepEqual(errors, []);
+});
+
+test("the page in Chromium at 1024×640, 1280×720 and 1400×900: the viewer of a picture, a PDF and a node's two files ends above the footer, every control in reach", async (t) => {
+  const graph = viewerCase();
+  const file = exportedPage(t, graph);
+  const browser = await openInChromium(file);
+  t.after(() => browser.close());
+  const { page } = browser;
+  const next = page.locator('#navigation-controls [data-action="navigation-next"]');
+  const viewerOn = (name) => page.waitForFunction(viewerShowing, name, { timeout: 20000 });
+  const pdfControls = ["Full screen", "iframe"];
+  const steps = ["Previous item", "Next item"];
+  for (const { width, height } of [{ width: 1024, height: 640 }, { width: 1280, height: 720 }, { width: 1400, height: 900 }]) {
+    const where = (what) => `${width}×${height}, ${what}`;
+    await page.setViewportSize({ width, height });
+    await page.goto(pathToFileURL(file).href);
+    await page.waitForFunction((count) => document.querySelectorAll("#graph-viewport .graph-node").length === count, graph.nodes.length, { timeout: 30000 });
+
+    await next.click();
+    await viewerOn("Shore map.jpg");
+    assertViewerInRoom(await page.evaluate(viewerRoom), ["Back to graph"], where("the picture's step"));
+    await next.click();
+    await viewerOn("Brigade report.pdf");
+    assertViewerInRoom(await page.evaluate(viewerRoom), ["Back to graph", ...pdfControls], where("the PDF's step"));
+
+    // The report's card opens a viewer with steps between its two files.
+    await closeViewer(page);
+    await nodeHalo(page, "report").click();
+    await page.locator(".preview-card").first().click();
+    await viewerOn("Brigade report.pdf");
+    assertViewerInRoom(await page.evaluate(viewerRoom), ["Close viewer", ...pdfControls, ...steps], where("the report's card"));
+    await page.locator('#preview-content [data-action="viewer-step"][data-step="1"]').click();
+    await viewerOn("Shore map.jpg");
+    assertViewerInRoom(await page.evaluate(viewerRoom), ["Close viewer", ...steps], where("the report's second file"));
+  }
 });
 
 test("the presentation opened from disk in WebKitGTK's MiniBrowser: its title and graph, and the film plays muted", async (t) => {
