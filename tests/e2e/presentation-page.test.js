@@ -1,8 +1,9 @@
 // The exported presentation page opened from disk, as its recipient opens
 // it: the ZIP that the back end writes for the export case, unpacked, then
 // loaded from file:// in Chromium without a network (every request
-// recorded) and in WebKitGTK's MiniBrowser; and the same page with its data
-// broken or without its plan.
+// recorded) and in WebKitGTK's MiniBrowser; the same page with its data
+// broken or without its plan; and a page whose files given as PDFs are not,
+// from disk and served over HTTP.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -12,17 +13,20 @@ import { pathToFileURL } from "node:url";
 import { By } from "selenium-webdriver";
 import { until } from "./harness.js";
 import { exportGraph, HOSTILE_NOTE, NAME, presentationZipOf, TITLE, writeExportFolder } from "./export-fixture.js";
+import { serveFolder } from "./folder-server.js";
 import { openInChromium, openInMiniBrowser, unpackPage } from "./offline-page.js";
 
 const fixture = exportGraph();
 const DATA_OPEN = '<script id="presentation-data" type="application/json">';
 
-// The export case's page, unpacked in a folder of its own.
-function exportedPage(t) {
+// The page of the export case, or of `graph` with the further `files`
+// ({path, bytes}) in its folder, unpacked in a folder of its own.
+function exportedPage(t, graph = fixture, files = []) {
   const work = mkdtempSync(join(tmpdir(), "pelorin-presentation-"));
   t.after(() => rmSync(work, { recursive: true, force: true }));
   const source = join(work, "source");
-  writeExportFolder(source);
+  writeExportFolder(source, graph);
+  for (const { path, bytes } of files) writeFileSync(join(source, path), bytes);
   return unpackPage(presentationZipOf(source, work, NAME), join(work, "unpacked"));
 }
 
@@ -183,4 +187,80 @@ test("the presentation opened from disk in WebKitGTK's MiniBrowser: its title an
     if (paused) await driver.findElement(By.css("#preview-content video")).click();
     return !paused && time > 0.3;
   }, { timeout: 30000, interval: 1500, what: "the film to play" });
+});
+
+// Files given as PDFs that are not: an HTML page under an HTML name, one
+// under a PDF name, and one that begins with the PDF header. Their script
+// marks every window it reaches and the storage of its origin.
+const HOSTILE_SCRIPT = `<script>
+for (const target of [window, parent, top]) { try { target.hostileRan = true; } catch {} }
+try { localStorage.setItem("hostile-ran", "yes"); } catch {}
+</script>`;
+const HOSTILE = [
+  { id: "att-page", path: "assets/documents/notice.html", bytes: `<!doctype html><title>Notice</title>${HOSTILE_SCRIPT}` },
+  { id: "att-named-pdf", path: "assets/documents/notice.pdf", bytes: `<!doctype html><title>Notice</title>${HOSTILE_SCRIPT}` },
+  { id: "att-headed", path: "assets/documents/headed.html", bytes: `%PDF-1.4\n<!doctype html>${HOSTILE_SCRIPT}` },
+];
+
+// The export case without its plan, so that every node is there to click.
+function hostileGraph() {
+  const graph = exportGraph();
+  delete graph.navigation;
+  for (const { id, path } of HOSTILE) {
+    graph.attachments.push({ id, path, name: basename(path), mime: "application/pdf", source: "" });
+    graph.nodes.push({ id: `node-${id}`, typeId: "item", label: basename(path), notes: "", properties: {}, attachmentIds: [id] });
+  }
+  return graph;
+}
+
+// Whether a hostile script ran anywhere the page can tell: a mark on the
+// page or one of its frames, or in its origin's storage.
+async function hostileMarks(page) {
+  const frames = await Promise.all(page.frames().map((frame) => frame.evaluate(() => window.hostileRan === true).catch(() => false)));
+  return { frames: frames.filter(Boolean).length, storage: await page.evaluate(() => localStorage.getItem("hostile-ran")) };
+}
+
+// Fits the graph first: a selection moves the view, and a node at the
+// edge would be out of reach.
+async function openFileOf(page, nodeId) {
+  await page.locator('.case-tools [data-action="fit"]').click();
+  await nodeHalo(page, nodeId).click();
+  await page.locator(".preview-card").first().click();
+  await page.waitForFunction(() => document.getElementById("preview-dialog").open);
+}
+
+test("files given as PDFs that are not run nothing in the exported page, from disk or served over HTTP; the real PDF still shows", async (t) => {
+  const graph = hostileGraph();
+  const file = exportedPage(t, graph, HOSTILE);
+  const server = await serveFolder(dirname(file));
+  t.after(() => server.close());
+  const pdf = fixture.attachments.find((attachment) => attachment.id === "att-report").path;
+
+  for (const address of [file, `${server.origin}/${encodeURIComponent(basename(file))}`]) {
+    const browser = await openInChromium(address);
+    try {
+      const { page, requests } = browser;
+      await until(async () => (await shownPage(page)).nodes === graph.nodes.length, { timeout: 30000, what: `the graph drawn from ${address}` });
+      for (const { id, path } of HOSTILE) {
+        await openFileOf(page, `node-${id}`);
+        const shown = await page.evaluate(() => ({
+          text: document.querySelector("#preview-content .viewer-body p")?.textContent ?? null,
+          frames: document.querySelectorAll("#preview-content iframe").length,
+        }));
+        assert.deepEqual(shown, { text: "A preview is not available for this file.", frames: 0 }, `${path} from ${address}`);
+        assert.deepEqual(await hostileMarks(page), { frames: 0, storage: null }, `${path} from ${address}`);
+        await closeViewer(page);
+        assert.deepEqual(requests.filter((url) => url.endsWith(path)), [], `${path} was never loaded from ${address}`);
+      }
+
+      // The real PDF opens in the browser's PDF viewer.
+      await openFileOf(page, "report");
+      await until(() => page.frames().some((frame) => frame.url().endsWith(pdf)) && page.frames().some((frame) => frame.url().startsWith("chrome-extension:")), {
+        timeout: 30000, what: `the PDF viewer from ${address}`,
+      });
+      assert.deepEqual(await hostileMarks(page), { frames: 0, storage: null });
+    } finally {
+      await browser.close();
+    }
+  }
 });
