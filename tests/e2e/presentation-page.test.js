@@ -264,3 +264,46 @@ test("files given as PDFs that are not run nothing in the exported page, from di
     }
   }
 });
+
+// Fits the graph, then clicks the node `id` where it is drawn (WebKit's
+// driver clicks no SVG element itself) and opens its first card.
+async function openFileInMiniBrowser(driver, id) {
+  await driver.findElement(By.css('.case-tools [data-action="fit"]')).click();
+  const at = await driver.executeScript(`const box = document.querySelector('#graph-viewport .graph-node[data-id="${id}"] .halo').getBoundingClientRect();
+    return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };`);
+  await driver.actions({ async: true }).move(at).click().perform();
+  await until(() => driver.executeScript('return document.querySelector(".preview-card") !== null'), { what: `the card of ${id}` });
+  await driver.findElement(By.css(".preview-card")).click();
+  await until(() => driver.executeScript('return document.getElementById("preview-dialog").open'), { what: `the viewer of ${id}` });
+}
+
+test("in WebKitGTK's MiniBrowser the real PDF shows in its PDF viewer and a file given as a PDF that is not one shows a text", async (t) => {
+  const graph = hostileGraph();
+  const file = exportedPage(t, graph, HOSTILE);
+  const browser = await openInMiniBrowser(file, { name: t.name });
+  t.after(() => browser.close());
+  const { driver } = browser;
+  await until(() => driver.executeScript(`return document.querySelectorAll("#graph-viewport .graph-node").length === ${graph.nodes.length}`), {
+    timeout: 30000, what: "the graph drawn",
+  });
+  const closeViewer = async () => {
+    await driver.findElement(By.css('#preview-content [data-action="close-viewer"]')).click();
+    await until(() => driver.executeScript('return !document.getElementById("preview-dialog").open'), { what: "the viewer to close" });
+  };
+
+  for (const { id, path } of HOSTILE) {
+    await openFileInMiniBrowser(driver, `node-${id}`);
+    const shown = await driver.executeScript(`return { text: document.querySelector("#preview-content .viewer-body p")?.textContent ?? null,
+      frames: document.querySelectorAll("#preview-content iframe").length, ran: window.hostileRan ?? null, storage: localStorage.getItem("hostile-ran") };`);
+    assert.deepEqual(shown, { text: "A preview is not available for this file.", frames: 0, ran: null, storage: null }, path);
+    await closeViewer();
+  }
+
+  await openFileInMiniBrowser(driver, "report");
+  const frame = await until(async () => (await driver.findElements(By.css("#preview-content iframe")))[0], { what: "the PDF's frame" });
+  await driver.switchTo().frame(frame);
+  await until(() => driver.executeScript('return document.contentType === "application/pdf" && document.querySelector(\'iframe[src^="webkit-pdfjs-viewer:"]\') !== null'), {
+    timeout: 30000, what: "the PDF in WebKit's own viewer",
+  });
+  await driver.switchTo().defaultContent();
+});
