@@ -1,5 +1,6 @@
 import { createDesktopBackend } from '../bridge/desktop-backend.js';
-import { createGraphView, dragNodeToPointer } from '../graph-view/graph-view.js';
+import { createGraphView } from '../graph-view/graph-view.js';
+import { dragNodeToPointer } from '../graph-view/node-drag.js';
 import { renderDetailPanel } from '../detail/detail-panel.js';
 import { createFormDialogs } from '../forms/form-dialog.js';
 import { createExportDialog } from '../export/export-dialog.js';
@@ -61,7 +62,7 @@ function viewHooks(editor) {
     onTimelineSeek: (position) => editor.seekTimeline(position),
     detailAction: () => '<button type="button" data-action="open-details">Edit details ↗</button>',
     isDialogOpen: () => VIEW_BLOCKING_DIALOGS.some((id) => doc.getElementById(id).open) || isIconPickerOpen(doc),
-    onNodeDrag: (pointer, event, svg) => dragNodeToPointer(editor.view, pointer, event, svg),
+    onNodeDrag: (pointer, event) => dragNodeToPointer(editor.view, pointer, event),
   };
 }
 

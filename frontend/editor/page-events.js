@@ -1,3 +1,4 @@
+import { closeOnBackdrop } from '../dom/backdrop-close.js';
 import { makeSortable } from '../dom/sortable.js';
 import { moveItem } from '../model/move-item.js';
 
@@ -25,9 +26,7 @@ function wireDetailDialog(editor) {
   dialog.addEventListener('close', () => {
     if (!dialog.open) editor.detailsClosed();
   });
-  dialog.addEventListener('click', (event) => {
-    if (event.target === dialog) dialog.close();
-  });
+  closeOnBackdrop(dialog, () => dialog.close());
 }
 
 // Leaving or hiding the page: a dirty graph is written, and the web view

@@ -126,9 +126,12 @@ export function createExportDialog({ doc, backend, state, hooks, clock = {} }) {
     cancel.hidden = true;
   }
 
+  // Progress held back by the pacing came before the cancel: shown later,
+  // it would replace "Cancelling…" with a figure the job has left behind.
   function cancelExport() {
     if (!state.exporting || !state.exportAbort || cancel.disabled) return;
     state.exportAbort.abort(abortError(EXPORT_CANCELLED));
+    progressShown.cancel();
     cancel.disabled = true;
     status.textContent = CANCELLING;
   }

@@ -11,7 +11,8 @@
 //   #preview-dialog, #navigation-controls, #toast and, on the editor page,
 //   the check box #timeline-future.
 // - The editor's onNodeDrag hook may simply be
-//   (pointer, event, svg) => dragNodeToPointer(graphView, pointer, event, svg).
+//   (pointer, event) => dragNodeToPointer(graphView, pointer, event), from
+//   ./node-drag.js.
 // - Before a document is shown, the page fills `state.positions` (and
 //   `state.graph3dPositions`) from its `layout`; renderGraph draws those
 //   nodes pinned where they were saved.
@@ -37,7 +38,7 @@ import { createOrderedNavigation } from '../navigation/ordered-navigation.js';
 import { createViewMotions } from '../navigation/view-motions.js';
 import * as visibility from './visibility.js';
 import {
-  BUTTON_ZOOM, clientToGraph, fitViewport, panViewport, wheelZoomFactor, zoomAbout,
+  BUTTON_ZOOM, fitViewport, panViewport, wheelZoomFactor, zoomAbout,
 } from './viewport.js';
 
 const DEFAULT_NOTICE_MS = 4200;
@@ -478,7 +479,7 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
     if (!pointer) return;
     const { dx, dy } = measureMove(pointer, event.clientX, event.clientY);
     if (pointer.kind === 'pan') moveViewport(panViewport(state.viewport, dx, dy));
-    else if (pointer.moved && dragAllowed()) hooks.onNodeDrag?.(pointer, event, elements.svg);
+    else if (pointer.moved && dragAllowed()) hooks.onNodeDrag?.(pointer, event);
     pointer.x = event.clientX;
     pointer.y = event.clientY;
   }
@@ -607,6 +608,7 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
     cancelFocusMotion,
     ...viewer.operations,
     applyViewport,
+    layoutBox: live.layoutBox,
     pinPositions,
     captureLayout,
     showViewMode,
@@ -621,19 +623,4 @@ export function createGraphView({ graph, attachments, hooks = {} }) {
   };
   installListeners();
   return view;
-}
-
-// The editor's node drag: stop the simulation, pin every node where it
-// stands and put the dragged node under the pointer, in graph units.
-export function dragNodeToPointer(view, pointer, event, svg) {
-  const { state } = view;
-  state.simulation?.stop();
-  pinPositions(state.simNodes, ['x', 'y']);
-  const point = clientToGraph(state.viewport, event.clientX, event.clientY, svg.getBoundingClientRect());
-  const { node } = pointer;
-  node.x = point.x;
-  node.fx = point.x;
-  node.y = point.y;
-  node.fy = point.y;
-  state.draw2DPositions();
 }

@@ -1,3 +1,5 @@
+import { extent, middleOfExtent } from '../model/extent.js';
+
 // The 2D viewport {x, y, k}: a graph point (px, py) shows at
 // (px·k + x, py·k + y) in host pixels.
 export const MIN_SCALE = 0.25;
@@ -20,22 +22,14 @@ export function clampScale(k) {
 export function fitViewport(points, width, height) {
   if (width === 0 || height === 0) return null;
   if (points.length === 0) return { x: width / 2, y: height / 2, k: 1 };
-  let minX = Infinity;
-  let maxX = -Infinity;
-  let minY = Infinity;
-  let maxY = -Infinity;
-  for (const { x, y } of points) {
-    minX = Math.min(minX, x);
-    maxX = Math.max(maxX, x);
-    minY = Math.min(minY, y);
-    maxY = Math.max(maxY, y);
-  }
+  const x = extent(points, (point) => point.x);
+  const y = extent(points, (point) => point.y);
   const fitting = Math.min(
-    (width - FIT_MARGIN_X) / Math.max(FIT_MIN_WIDTH, maxX - minX),
-    (height - FIT_MARGIN_Y) / Math.max(FIT_MIN_HEIGHT, maxY - minY),
+    (width - FIT_MARGIN_X) / Math.max(FIT_MIN_WIDTH, x.max - x.min),
+    (height - FIT_MARGIN_Y) / Math.max(FIT_MIN_HEIGHT, y.max - y.min),
   );
   const k = Math.min(FIT_MAX_SCALE, Math.max(FIT_MIN_SCALE, fitting));
-  return { x: width / 2 - (k * (minX + maxX)) / 2, y: height / 2 - (k * (minY + maxY)) / 2, k };
+  return { x: width / 2 - k * middleOfExtent(x), y: height / 2 - k * middleOfExtent(y), k };
 }
 
 // Zooms by factor about the host point (cx, cy), which stays where it is.

@@ -18,16 +18,19 @@ export function createSavedGraphs(editor) {
   const inDialog = (selector) => doc.querySelector(`#dialog-body ${selector}`);
   const confirmationShown = () => inDialog('[data-action="confirm-delete-graph"]') !== null;
 
+  function showList(list) {
+    state.savedGraphList = list;
+    state.pendingDelete = null;
+    editor.forms.openEditorContent({ title: 'Saved graphs', kicker: KICKER, bodyHtml: savedGraphsHtml(list) });
+  }
+
   // Answers whether the list is shown.
   async function showSavedGraphs() {
     // The list should show the open graph as it is; a failed write does
     // not keep the user from the list.
     if (state.dirty) await state.autosave.flush();
     try {
-      const list = await backend.listGraphs();
-      state.savedGraphList = list;
-      state.pendingDelete = null;
-      editor.forms.openEditorContent({ title: 'Saved graphs', kicker: KICKER, bodyHtml: savedGraphsHtml(list) });
+      showList(await backend.listGraphs());
       return true;
     } catch (error) {
       editor.notify(`Could not list local graphs: ${messageOf(error)}`, true);
@@ -99,8 +102,11 @@ export function createSavedGraphs(editor) {
       await state.autosave.pause();
       await backend.deleteGraph(entry.id);
       if (isOpenGraph(entry.id)) replaceWithBlankGraph();
-      await showSavedGraphs();
-      editor.notify(`Deleted ${entry.title}.`);
+      // When the list cannot be read again, its error stays in view, and
+      // the list last read, without the deleted graph, takes the question's
+      // place.
+      if (await showSavedGraphs()) editor.notify(`Deleted ${entry.title}.`);
+      else showList(state.savedGraphList.filter((listed) => listed !== entry));
     } catch (error) {
       showDeleteFailure(error);
     } finally {

@@ -1,3 +1,4 @@
+import { extent, middleOfExtent } from '../model/extent.js';
 import { along, framingCamera, halfFov, viewDirection } from '../three-d/camera-moves.js';
 
 // Where ordered navigation takes the view: the overview of the whole graph
@@ -21,13 +22,14 @@ const STACKED_SIDE_INSET = 64;
 const zOf = (point) => (Number.isFinite(point.z) ? point.z : 0);
 
 function middleOf(points) {
-  const middle = (values) => (Math.min(...values) + Math.max(...values)) / 2;
+  const x = extent(points, (point) => point.x);
+  const y = extent(points, (point) => point.y);
   return {
-    x: middle(points.map((point) => point.x)),
-    y: middle(points.map((point) => point.y)),
-    z: middle(points.map(zOf)),
-    width: Math.max(...points.map((point) => point.x)) - Math.min(...points.map((point) => point.x)),
-    height: Math.max(...points.map((point) => point.y)) - Math.min(...points.map((point) => point.y)),
+    x: middleOfExtent(x),
+    y: middleOfExtent(y),
+    z: middleOfExtent(extent(points, zOf)),
+    width: x.max - x.min,
+    height: y.max - y.min,
   };
 }
 

@@ -182,7 +182,9 @@ export function mountPlanningDialog(dialog, { graph, label, symbol, onSave, onCl
   const actions = {
     add: (button) => show(plan.add(Number(button.dataset.choice))),
     remove: (button) => show(plan.remove(Number(button.dataset.index))),
-    expand: (button) => library.toggle(button),
+    expand: (button) => {
+      if (canEdit()) library.toggle(button);
+    },
     save: () => {
       if (!canEdit()) return;
       onSave(plan.steps);

@@ -1,4 +1,6 @@
 // Camera moves of the 3D view on plain {x, y, z} points.
+import { extent, middleOfExtent } from '../model/extent.js';
+
 const DEFAULT_FOV = 50;
 const MIN_FIT_RADIUS = 50;
 const TIMELINE_FIT_MARGIN = 35;
@@ -27,10 +29,7 @@ export function viewDirection(position, target) {
 }
 
 function boxCentre(points) {
-  const middle = (axis) => {
-    const values = points.map((point) => point[axis]);
-    return (Math.min(...values) + Math.max(...values)) / 2;
-  };
+  const middle = (axis) => middleOfExtent(extent(points, (point) => point[axis]));
   return { x: middle('x'), y: middle('y'), z: middle('z') };
 }
 

@@ -1,3 +1,4 @@
+import { closeOnBackdrop } from '../dom/backdrop-close.js';
 import { bindMediaGuard } from './media-guard.js';
 import { bindPdfFullscreen } from './pdf-fullscreen.js';
 import { PREVIEW_FAILED, viewerContentHtml } from './viewer-markup.js';
@@ -137,9 +138,7 @@ export function createAttachmentViewer({ state, elements, attachments, previews,
   }
 
   const options = { signal: listeners.signal };
-  dialog.addEventListener('click', (event) => {
-    if (event.target === dialog) dismissPreviewViewer();
-  }, options);
+  closeOnBackdrop(dialog, dismissPreviewViewer, options);
   layer?.addEventListener('click', (event) => {
     if (event.target === layer) dismissPreviewViewer();
   }, options);

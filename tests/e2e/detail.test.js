@@ -2,7 +2,9 @@
 // attached files saved under safe paths, reordered by keys, opened in the
 // viewer, copied under their display names and removed; an audio file with
 // its transcript and player; a node's connections, which save its form
-// first; a link and a node deleted after the question.
+// first; an audio file whose name has decomposed accents; a link and a
+// node deleted after the question; what closes the dialog and what does
+// not.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
@@ -10,8 +12,8 @@ import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
 import {
-  allSaved, choose, click, dialogOpen, drawnCounts, nothingSaved, openDetails, pageSettled, projectFolder, readProjectRecord, savedRecord, toast,
-  typeInto,
+  allSaved, choose, click, clickAt, dialogOpen, drawnCounts, nothingSaved, openDetails, pageSettled, projectFolder, readProjectRecord,
+  savedRecord, toast, typeInto,
 } from "./editor-page.js";
 import { silentWav } from "./user-files.js";
 
@@ -232,5 +234,66 @@ test("a node's connections save its form first; a link, then a node with its thr
     const stepTargets = gone.graph.navigation.steps.map((step) => step.id);
     assert.equal(stepTargets.some((id) => removedIds.has(id)), false);
     assert.ok(gone.graph.navigation.steps.length < demo.navigation.steps.length);
+  });
+});
+
+// The detail dialog's box, its head and the state of a move.
+const detailDialog = (app) =>
+  app.script(`const dialog = document.getElementById("detail-dialog");
+    const box = dialog.getBoundingClientRect();
+    const head = dialog.querySelector(".dialog-head h2")?.getBoundingClientRect() ?? box;
+    return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, open: dialog.open,
+      dragging: dialog.matches(".dialog-dragging"), moved: dialog.matches(".dialog-positioned"),
+      head: { x: Math.round(head.left + 10), y: Math.round(head.top + head.height / 2) } };`);
+
+// A user's drag from `from` to `to` with the left button, in a few steps;
+// answers the dialog once the drag has ended and `ended` holds for it, or
+// the dialog has closed.
+async function dragDialog(app, from, to, ended) {
+  let actions = app.driver.actions({ async: true }).move(from).press();
+  for (const share of [0.25, 0.5, 0.75, 1]) {
+    actions = actions.move({ x: Math.round(from.x + (to.x - from.x) * share), y: Math.round(from.y + (to.y - from.y) * share) });
+  }
+  await actions.release().perform();
+  return until(async () => {
+    const dialog = await detailDialog(app);
+    return !dialog.open || (!dialog.dragging && ended(dialog)) ? dialog : null;
+  }, { what: "the drag of the detail dialog to end" });
+}
+
+test("a click in the detail dialog's padding and the end of a move keep it and what was typed; its backdrop closes it", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
+    const node = demo.nodes[0];
+    const label = '#detail-form input[name="label"]';
+    const typed = () => app.script("return document.querySelector(arguments[0])?.value ?? null", label);
+    await openDetails(app, node.id);
+    await typeInto(app, label, "Renamed in the dialog", { clear: true });
+
+    // 6 px inside the dialog's left edge, halfway down: its padding.
+    let dialog = await detailDialog(app);
+    await clickAt(app, { x: dialog.left + 6, y: (dialog.top + dialog.bottom) / 2 });
+    assert.deepEqual([await dialogOpen(app, "detail-dialog"), await typed()], [true, "Renamed in the dialog"], "a click in the padding");
+
+    // Moved by its head past the window's right edge: the dialog stops
+    // inside the window, so the drag ends with the pointer outside its box.
+    const width = await app.script("return innerWidth");
+    const stoppedInside = (moved) => moved.moved && Math.round(width - moved.right) === 8;
+    dialog = await dragDialog(app, dialog.head, { x: width - 2, y: dialog.head.y }, stoppedInside);
+    assert.deepEqual([dialog.open, await typed()], [true, "Renamed in the dialog"], "the end of a move");
+    assert.ok(width - 2 > dialog.right, `the move ends outside the dialog (${dialog.right})`);
+
+    await click(app, '#detail-dialog button[type="submit"]');
+    const saved = await savedRecord(app, (record) => record.graph.nodes.find((item) => item.id === node.id).label === "Renamed in the dialog",
+      "the typed name saved");
+
+    // A click on the backdrop closes the dialog and leaves its edit unsaved.
+    await openDetails(app, node.id);
+    await typeInto(app, label, "Never saved", { clear: true });
+    dialog = await detailDialog(app);
+    await clickAt(app, { x: Math.round(dialog.left / 2), y: Math.round((dialog.top + dialog.bottom) / 2) });
+    assert.equal(await dialogOpen(app, "detail-dialog"), false);
+    await nothingSaved(app, saved.revision);
   });
 });

@@ -1,11 +1,13 @@
-// The form dialogs' move and resize behaviour and the keyboard reordering of
-// lists, with real pointer, key and window events.
+// The form dialogs' move and resize behaviour, the keyboard reordering of
+// lists and the plan editor's refusals, with real pointer, key and window
+// events.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
-import { pageSettled } from "./editor-page.js";
+import { click, pageSettled } from "./editor-page.js";
 import { inPage } from "./page-probe.js";
+import { validGraph } from "../js/graph-fixture.js";
 
 const dialogBox = (app) =>
   app.script(`const dialog = document.getElementById("probe-dialog");
@@ -89,10 +91,40 @@ async function checkSortableKeys(app) {
   assert.deepEqual(await state(), { moves: [[2, 1], [1, 0]], order: ["c", "a", "b"], focused: "c" });
 }
 
+// A plan editor whose edits may no longer reach the graph refuses to open
+// or close an item's files, as it refuses every other edit.
+async function checkPlannerExpandRefused(app) {
+  await inPage(
+    app,
+    `async ({ mountPlanningDialog, stepLabeler }, graph) => {
+      const dialog = document.createElement("dialog");
+      dialog.id = "probe-planner";
+      dialog.className = "planning-dialog";
+      document.body.append(dialog);
+      window.probeCanEdit = true;
+      mountPlanningDialog(dialog, { graph, label: stepLabeler(graph), symbol: () => "", onSave: () => {}, canEdit: () => window.probeCanEdit });
+      return null;
+    }`,
+    validGraph(),
+  );
+  const files = () =>
+    app.script(`const dialog = document.getElementById("probe-planner");
+      return { expanded: dialog.querySelector('[data-planner="expand"]').getAttribute("aria-expanded"),
+        rows: dialog.querySelectorAll(".planner-row-file").length };`);
+  const expand = '#probe-planner [data-planner="expand"]';
+  await click(app, expand);
+  assert.deepEqual(await files(), { expanded: "true", rows: 2 });
+  await app.script("window.probeCanEdit = false; return null;");
+  await click(app, expand);
+  assert.deepEqual(await files(), { expanded: "true", rows: 2 });
+  await app.script('document.getElementById("probe-planner").close(); return null;');
+}
+
 test("dialog and list behaviours in the real window", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await t.test("a dialog moved to the far right stays 8 px inside, also after the window shrinks", () => checkMovableDialog(app));
     await t.test("arrow keys on a handle reorder the list, and not past its ends", () => checkSortableKeys(app));
+    await t.test("the plan editor refuses Expand once its edits may no longer reach the graph", () => checkPlannerExpandRefused(app));
   });
 });

@@ -3,6 +3,8 @@
 import { makeDialogMovable } from '../../frontend/dom/movable-dialog.js';
 import { makeSortable } from '../../frontend/dom/sortable.js';
 import { createGraphViewState } from '../../frontend/graph-view/state.js';
+import { stepLabeler } from '../../frontend/navigation/navigation-texts.js';
+import { mountPlanningDialog } from '../../frontend/planner/planning-dialog.js';
 import { createThreeDView } from '../../frontend/three-d/three-d-view.js';
 import { mountTranscriptPlayer } from '../../frontend/transcript/player.js';
 import { parseTranscript } from '../../frontend/transcript/parse.js';
@@ -13,5 +15,5 @@ import { bindMediaGuard } from '../../frontend/viewer/media-guard.js';
 
 window.pelorinProbe = {
   makeDialogMovable, makeSortable, mountTranscriptPlayer, parseTranscript, importNodeImage, nodeVisualSvg, visualSymbolHtml,
-  createGraphViewState, createThreeDView, bindMediaGuard,
+  createGraphViewState, createThreeDView, bindMediaGuard, mountPlanningDialog, stepLabeler,
 };

@@ -43,6 +43,8 @@ test("the plan editor adds, moves, continues and removes points, and saves them;
     let shown = await planner(app);
     assert.deepEqual([shown.open, shown.count, shown.status, shown.focused, shown.pressed],
       [true, "32 points", "Click Add beside an item to append it to the end of the plan.", "Add Full graph view", ["true"]]);
+    assert.equal(await app.driver.findElement(By.css("#planning-dialog")).getAccessibleName(), "Presentation Planning",
+      "the dialog is named by its visible title");
 
     await click(app, addButton("Full graph view"));
     const fileLabel = navigationLabel(demo, FILE_STEP);

@@ -172,7 +172,15 @@ function exportFixture({ flushed = true, submitted = true } = {}) {
     status: byId('export-status').textContent,
     error: byId('export-status').classList.contains('error'),
   });
-  return { doc, dialog, state, calls, jobs, graph, byId, shown, clock, click: (action) => doc.button(action).click() };
+  const click = (action) => doc.button(action).click();
+  // Opens the dialog and starts the export of that action; answers its job.
+  const start = async (action) => {
+    dialog.openExportDialog();
+    click(action);
+    await settled();
+    return jobs.at(-1);
+  };
+  return { doc, dialog, state, calls, jobs, graph, byId, shown, clock, click, start };
 }
 
 const settled = () => new Promise((resolve) => setImmediate(resolve));
@@ -248,11 +256,8 @@ test('choosing, running, cancelling once, and the cancelled result; Escape per s
 });
 
 test('from the first committing event Cancel stays disabled and the export completes', async () => {
-  const { state, jobs, byId, shown, click, dialog } = exportFixture();
-  dialog.openExportDialog();
-  click('export-presentation');
-  await settled();
-  const [job] = jobs;
+  const { state, byId, shown, click, start } = exportFixture();
+  const job = await start('export-presentation');
   job.request.onProgress({ completed: 3, total: 9, file: 'Case/a', finishing: false, committing: false });
   job.request.onProgress({ completed: 9, total: 9, file: 'Verifying ZIP checksums…', finishing: true, committing: false });
   assert.equal(shown().status, 'Verifying ZIP…', 'a new phase shows at once');
@@ -335,6 +340,25 @@ test('a backup shows the new folder, and its cancelled and failed ends say exist
   await settled();
   assert.deepEqual([shown().status, shown().error, byId('export-summary').textContent],
     ['Backup did not complete', true, 'Another export is already running. Existing backups are unchanged.']);
+});
+
+test('Cancel drops the progress that the pacing holds back, so "Cancelling…" stays until the job ends', async () => {
+  const { byId, shown, click, clock, start } = exportFixture();
+  const job = await start('export-editable');
+  job.request.onProgress({ completed: 1, total: 10, file: 'assets/a.png', finishing: false, committing: false });
+  clock.advance(50);
+  job.request.onProgress({ completed: 4, total: 10, file: 'assets/b.png', finishing: false, committing: false });
+  assert.equal(shown().status, '10%', 'the second figure waits for the interval');
+
+  click('export-cancel');
+  clock.advance(1000);
+  assert.deepEqual([shown().status, shown().cancel, byId('export-file').textContent, byId('export-meter').value],
+    ['Cancelling…', 'disabled', 'assets/a.png', 1]);
+  assert.equal(clock.pending(), 0);
+
+  job.reject(abortError('Export cancelled.'));
+  await settled();
+  assert.deepEqual([shown().status, shown().cancel], ['Backup cancelled', 'hidden']);
 });
 
 test('destroy removes every listener the dialog added', () => {

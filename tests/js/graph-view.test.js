@@ -9,6 +9,7 @@ import { gestureOutcome, measureMove, startGesture } from '../../frontend/graph-
 import { createGraphViewState } from '../../frontend/graph-view/state.js';
 import { createLiveViewport, liveTransform, liveTransformText } from '../../frontend/graph-view/live-viewport.js';
 import { drawFrame } from '../../frontend/graph-view/drawing.js';
+import { dragNodeToPointer } from '../../frontend/graph-view/node-drag.js';
 
 test('labelLines breaks long labels into at most three lines and cuts overlong ones', () => {
   const word34 = 'Abcdefghijklmnopqrstuvwxyzabcdefgh';
@@ -208,6 +209,33 @@ test('a moving viewport is shown as a picture and written once the motion pauses
   live.write(start);
   await pause(40);
   assert.equal(group.attributes.transform, viewportTransform(start), 'the write stands');
+});
+
+test('a dragged node stays under the pointer while a wheel zoom is shown as a picture, not yet written', () => {
+  const { svg, group } = fakeDrawing(100, 50);
+  const live = createLiveViewport(svg, group, 60000);
+  const written = { x: 10, y: 20, k: 1 };
+  live.write(written);
+  const dragged = { id: 'a', x: 0, y: 0 };
+  const other = { id: 'b', x: 40, y: 40 };
+  let draws = 0;
+  const state = { viewport: written, simNodes: [dragged, other], simulation: null, draw2DPositions: () => { draws += 1; } };
+  const view = { state, layoutBox: live.layoutBox };
+  const pointer = startGesture('node', 0, 0, dragged);
+  for (const viewport of [written, zoomAbout(written, 1.1, 260, 170), zoomAbout(written, 1 / 1.1, 30, 400)]) {
+    state.viewport = viewport;
+    live.move(viewport);
+    const event = { clientX: 317, clientY: 241 };
+    dragNodeToPointer(view, pointer, event);
+    // Where the screen shows the node: the written drawing, moved as the picture.
+    const shift = liveTransform(written, viewport);
+    const drawn = { x: dragged.x * written.k + written.x, y: dragged.y * written.k + written.y };
+    const shown = { x: 100 + drawn.x * shift.k + shift.x, y: 50 + drawn.y * shift.k + shift.y };
+    assert.ok(Math.abs(shown.x - event.clientX) < 1e-9 && Math.abs(shown.y - event.clientY) < 1e-9, JSON.stringify({ viewport, shown }));
+    assert.deepEqual([dragged.fx, dragged.fy], [dragged.x, dragged.y]);
+  }
+  assert.deepEqual([other.fx, other.fy, draws], [40, 40, 3], 'the other nodes are pinned where they stand');
+  live.flush();
 });
 
 test('a frame writes only the items that moved since they were drawn', () => {

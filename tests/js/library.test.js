@@ -168,9 +168,18 @@ test('deleting a saved graph: its guards, the open or another graph, a failure a
       notices: [['Could not delete saved graph: Disk is read-only.', true]],
       errorLine: 'Could not delete saved graph: Disk is read-only.',
     },
+    {
+      name: 'deleted, but the list cannot be read again',
+      id: 'graph-2',
+      list: () => { throw new Error('Permission denied'); },
+      events: ['inert true', 'pause', 'delete graph-2', 'list', 'show Saved graphs', 'inert false', 'resume',
+        'focus [data-action="close-dialog"]'],
+      notices: [['Could not list local graphs: Permission denied', true]],
+      offered: ['graph-1'],
+    },
   ];
-  for (const { name, id, flag, remove, events: expected, notices: expectedNotices, errorLine } of cases) {
-    const { editor, events, notices, saved, shown } = confirmedDeletion(id, { remove });
+  for (const { name, id, flag, list, remove, events: expected, notices: expectedNotices, errorLine, offered } of cases) {
+    const { editor, events, notices, saved, shown } = confirmedDeletion(id, { list: list ?? ENTRIES, remove });
     if (flag) editor.state[flag] = true;
     await saved.deleteSavedGraph();
     assert.deepEqual(events, expected, name);
@@ -179,6 +188,11 @@ test('deleting a saved graph: its guards, the open or another graph, a failure a
     if (errorLine) {
       assert.equal(editor.doc.querySelector('#delete-graph-error').textContent, errorLine, name);
       assert.equal(shown().title, 'Delete saved graph?', name);
+    }
+    if (offered) {
+      const ids = [...shown().bodyHtml.matchAll(/data-action="open-local-graph" data-id="([^"]*)"/g)].map(([, listed]) => listed);
+      assert.deepEqual(ids, offered, name);
+      assert.equal(editor.state.pendingDelete, null, name);
     }
   }
 });

@@ -6,6 +6,8 @@ import { navigationButtonStates, navigationControlsHtml } from '../../frontend/n
 import { navigationCount, navigationLabel, navigationStatus } from '../../frontend/navigation/navigation-texts.js';
 import { presentationCheckMessage } from '../../frontend/navigation/presentation-check.js';
 import { contextView, focusView, usableArea } from '../../frontend/navigation/view-targets.js';
+import { fitViewport } from '../../frontend/graph-view/viewport.js';
+import { timelineFitCamera } from '../../frontend/three-d/camera-moves.js';
 import { mix, planViewTransition, smooth, spanView2D, spanView3D } from '../../frontend/navigation/view-transition.js';
 import { isUsableStep, visitTarget } from '../../frontend/navigation/visit-target.js';
 import { validGraph } from './graph-fixture.js';
@@ -103,6 +105,25 @@ test('contextView frames every placed node of the current mode', () => {
   assert.deepEqual(view.target, { x: 0, y: 0, z: 0 });
   close(view.camera.z, (110 / Math.sin(Math.PI / 4)) * 1.12, 'camera distance');
   assert.equal(view.up, current3D.up);
+});
+
+// More nodes than the engine takes as arguments of one call: the extremes
+// of a box with many nodes inside it, which must frame as the extremes alone.
+test('the overview, the 3D framing and the fit take a graph larger than the argument limit', () => {
+  const corners = [-1, 1].flatMap((x) => [-1, 1].flatMap((y) => [-1, 1].map((z) => ({ x: 400 + 900 * x, y: -70 + 300 * y, z: 25 + 80 * z }))));
+  const inside = Array.from({ length: 300000 }, (_, index) => ({ x: 400 + (index % 1000) - 500, y: -70 + (index % 500) - 250, z: 25 }));
+  const many = [...inside.slice(0, 150000), ...corners, ...inside.slice(150000)];
+  const host = { width: 1200, height: 800 };
+  const current2D = { mode: '2d', viewport: { x: 0, y: 0, k: 1 }, width: 1200, height: 800 };
+  const current3D = { ...current2D, mode: '3d', camera: { x: 0, y: 0, z: 500 }, target: { x: 0, y: 0, z: 0 }, up: { x: 0, y: 1, z: 0 } };
+  const camera = { position: current3D.camera, target: current3D.target, fov: 50 };
+  const framings = [
+    ['2D overview', (points) => contextView(current2D, { points, host })],
+    ['3D overview', (points) => contextView(current3D, { points, host, fov: 50 })],
+    ['3D timeline fit', (points) => timelineFitCamera(points, camera, host.width, host.height)],
+    ['2D fit', (points) => fitViewport(points, host.width, host.height)],
+  ];
+  for (const [name, frame] of framings) assert.deepEqual(frame(many), frame(corners), name);
 });
 
 const SIDE_BY_SIDE = {
