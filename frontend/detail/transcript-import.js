@@ -10,6 +10,10 @@ export const TRANSCRIPT_ATTACHED = 'Audio and transcript attached. Expand Transc
 
 const isJsonName = (name) => /\.json$/i.test(String(name ?? ''));
 
+// Whether two file names are the same name: a name copied from another
+// system may write "à" as "a" and a combining accent, which reads the same.
+export const sameFileName = (a, b) => String(a).normalize('NFC') === String(b).normalize('NFC');
+
 function fail(message) {
   throw new Error(message);
 }
@@ -68,7 +72,7 @@ async function plannedImport(editor, target, files) {
   if (transcriptOnly) {
     audioAttachment = graph.attachments.find((attachment) => attachment.id === target.attachmentId);
     if (!audioAttachment || !item.attachmentIds.includes(audioAttachment.id)) fail('The audio attachment was removed.');
-  } else if (audioFile.name !== data.audio.file) {
+  } else if (!sameFileName(audioFile.name, data.audio.file)) {
     fail(`This transcript belongs with ${data.audio.file}. Select that audio file.`);
   }
   checkAudioSize(data.audio, transcriptOnly ? editor.state.assetFiles.get(audioAttachment.path) : audioFile);

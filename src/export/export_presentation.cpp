@@ -1,6 +1,7 @@
 #include "export/export_presentation.h"
 
 #include "export/export_snapshot.h"
+#include "export/framed_pdfs.h"
 #include "export/presentation_page.h"
 #include "export/presentation_transcripts.h"
 #include "export/presentation_zip.h"
@@ -15,7 +16,9 @@ Result<bool> export_presentation_blocking(const std::shared_ptr<Poisonable<Proje
   if (!snapshot) return failure(snapshot.error());
   Result<nlohmann::json> transcripts = gather_transcripts(*snapshot);
   if (!transcripts) return failure(transcripts.error());
-  const std::string page = render_presentation_html(template_text, snapshot->graph, *transcripts);
+  Result<nlohmann::json> shown_graph = graph_for_presentation_page(*snapshot);
+  if (!shown_graph) return failure(shown_graph.error());
+  const std::string page = render_presentation_html(template_text, *shown_graph, *transcripts);
 
   const std::optional<std::filesystem::path> target =
       dialogs.save_file("Export presentation ZIP", std::string(name) + ".zip", FileFilter{"Presentation ZIP", "*.zip"});

@@ -11,9 +11,7 @@ namespace pelorin {
 namespace {
 
 Result<ListedAttachment> list_attachment(const ExportSnapshot& snapshot, const nlohmann::json& attachment) {
-  const auto stored = snapshot.files.find(string_member(attachment, "id"));
-  if (stored == snapshot.files.end()) return failure("Missing committed attachment.");
-  Result<std::filesystem::path> source = resolve_inside(snapshot.project_folder, stored->second);
+  Result<std::filesystem::path> source = stored_attachment_file(snapshot, string_member(attachment, "id"));
   if (!source) return failure(source.error());
   Result<struct stat> attributes = own_attributes(*source);
   if (!attributes) return failure(attributes.error());
@@ -22,6 +20,12 @@ Result<ListedAttachment> list_attachment(const ExportSnapshot& snapshot, const n
 }
 
 }  // namespace
+
+Result<std::filesystem::path> stored_attachment_file(const ExportSnapshot& snapshot, const std::string& id) {
+  const auto stored = snapshot.files.find(id);
+  if (stored == snapshot.files.end()) return failure("Missing committed attachment.");
+  return resolve_inside(snapshot.project_folder, stored->second);
+}
 
 Result<std::vector<ListedAttachment>> list_snapshot_attachments(const ExportSnapshot& snapshot) {
   std::vector<ListedAttachment> listed;

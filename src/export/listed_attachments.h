@@ -19,10 +19,14 @@ struct ListedAttachment {
   std::uint64_t size = 0;          // the stored file's length when listed
 };
 
-// One entry per element of the graph's `attachments`, in order. An id
+// The canonical path of the stored file of the attachment `id`. An id
 // without a `files` entry answers "Missing committed attachment."; a stored
 // file that is missing, a link, outside the project folder or not a regular
 // file answers the message of resolve_inside.
+Result<std::filesystem::path> stored_attachment_file(const ExportSnapshot& snapshot, const std::string& id);
+
+// One entry per element of the graph's `attachments`, in order (see
+// stored_attachment_file for the failures).
 Result<std::vector<ListedAttachment>> list_snapshot_attachments(const ExportSnapshot& snapshot);
 
 // `total` plus the listed sizes, or nothing when the sum leaves the unsigned

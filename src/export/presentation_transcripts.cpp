@@ -1,9 +1,9 @@
 #include "export/presentation_transcripts.h"
 
+#include "export/listed_attachments.h"
 #include "store/graph_fields.h"
 #include "store/json_read.h"
 #include "store/json_text.h"
-#include "store/resolve_inside.h"
 
 namespace pelorin {
 namespace {
@@ -11,9 +11,7 @@ namespace {
 constexpr const char* kTooLargeText = "Transcript playback data exceeds the 16 MiB limit.";
 
 Result<nlohmann::json> read_transcript(const ExportSnapshot& snapshot, const std::string& id) {
-  const auto stored = snapshot.files.find(id);
-  if (stored == snapshot.files.end()) return failure("Missing committed attachment.");
-  Result<std::filesystem::path> file = resolve_inside(snapshot.project_folder, stored->second);
+  Result<std::filesystem::path> file = stored_attachment_file(snapshot, id);
   if (!file) return failure(file.error());
   return read_json_limited(*file, kJsonFileLimit);
 }

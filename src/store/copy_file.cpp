@@ -7,6 +7,8 @@
 #include "store/fd_io.h"
 #include "store/new_file.h"
 #include "store/regular_file.h"
+#include "store/rename_noreplace.h"
+#include "store/temp_path.h"
 
 namespace pelorin {
 namespace {
@@ -30,6 +32,15 @@ Result<std::uint64_t> copy_at_most(int from, int to, std::uint64_t max_bytes) {
   return copied;
 }
 
+// Copies the regular file `input` into `output` and flushes it.
+Result<std::uint64_t> copy_opened_file(const OpenRegularFile& input, int output) {
+  Result<std::uint64_t> copied = copy_at_most(input.fd.get(), output, input.size + 1);
+  if (!copied) return copied;
+  if (*copied != input.size) return failure("Source changed while being copied. Import again.");
+  if (Status synced = sync_to_disk(output); !synced) return failure(synced.error());
+  return copied;
+}
+
 }  // namespace
 
 Result<std::uint64_t> copy_file_verified(const std::filesystem::path& source,
@@ -38,11 +49,20 @@ Result<std::uint64_t> copy_file_verified(const std::filesystem::path& source,
   if (!input) return failure(input.error());
   Result<UniqueFd> output = create_new_file(target);
   if (!output) return failure(output.error());
+  return copy_opened_file(*input, output->get());
+}
 
-  Result<std::uint64_t> copied = copy_at_most(input->fd.get(), output->get(), input->size + 1);
+Result<std::uint64_t> copy_file_into_place(const std::filesystem::path& source,
+                                           const std::filesystem::path& temp_folder,
+                                           const std::filesystem::path& target) {
+  Result<OpenRegularFile> input = open_regular_file(source);
+  if (!input) return failure(input.error());
+  Result<TempFile> temp = create_temp_file(temp_folder, kTempFilePrefix);
+  if (!temp) return failure(temp.error());
+  Result<std::uint64_t> copied = copy_opened_file(*input, temp->fd.get());
   if (!copied) return copied;
-  if (*copied != input->size) return failure("Source changed while being copied. Import again.");
-  if (Status synced = sync_to_disk(output->get()); !synced) return failure(synced.error());
+  if (Status moved = rename_noreplace(temp->path.path(), target); !moved) return failure(moved.error());
+  temp->path.keep();
   return copied;
 }
 

@@ -1,5 +1,4 @@
 // Copying files that the user picked into the open project.
-#include "store/atomic_write.h"
 #include "store/copy_file.h"
 #include "store/lossy_text.h"
 #include "store/mime_types.h"
@@ -28,11 +27,11 @@ Result<AssetRecord> copy_picked_file(ProjectSession& session, const fs::path& pa
 
   const std::string object = new_uuid_v4();
   const std::string stored = "objects/" + object;
-  const fs::path objects = session.project_folder / "objects";
-  Result<std::uint64_t> copied = copy_file_verified(path, session.project_folder / stored);
+  // Copied beside objects/, in the project folder whose temporary files
+  // start-up sweeps, so that objects/ only ever holds complete files.
+  Result<std::uint64_t> copied =
+      copy_file_into_place(path, session.project_folder, session.project_folder / stored);
   if (!copied) return failure(copied.error());
-  // A later save may refer to the object, so its name must last too.
-  if (Status synced = sync_directory(objects); !synced) return failure(synced.error());
 
   const std::string mime = mime_type_for_path(path);
   Result<std::string> name = picked_file_name(path);

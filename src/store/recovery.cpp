@@ -11,6 +11,7 @@
 #include "store/json_equal.h"
 #include "store/project_dir.h"
 #include "store/resolve_inside.h"
+#include "store/temp_path.h"
 #include "store/uuid.h"
 
 namespace pelorin {
@@ -31,21 +32,30 @@ Status copy_record_file(const fs::path& project_folder, const fs::path& recovery
 }
 
 // Copies of previous.json and, when it exists, current.json, as they were
-// before the recovery, in a new folder that the program never reads.
-Status keep_pre_recovery_files(const fs::path& project_folder) {
-  const fs::path recovery_folder = project_folder / ("recovery-" + new_uuid_v4());
-  if (::mkdir(recovery_folder.c_str(), 0777) != 0) return failure(io_error_text(errno));
-  if (Status copied = copy_record_file(project_folder, recovery_folder, "previous.json"); !copied) return copied;
+// before the recovery, in a new folder that the program never reads. The
+// folder is removed again unless the caller keeps it once current.json has
+// been replaced: a recovery that fails before then changed nothing, and its
+// copies would only pile up with every attempt.
+Result<TempPath> keep_pre_recovery_files(const fs::path& project_folder) {
+  const fs::path recovery_path = project_folder / ("recovery-" + new_uuid_v4());
+  if (::mkdir(recovery_path.c_str(), 0777) != 0) return failure(io_error_text(errno));
+  TempPath recovery_folder(recovery_path);
+  if (Status copied = copy_record_file(project_folder, recovery_path, "previous.json"); !copied) {
+    return failure(copied.error());
+  }
 
   struct stat status {};
   if (::lstat((project_folder / "current.json").c_str(), &status) == 0) {
-    if (Status copied = copy_record_file(project_folder, recovery_folder, "current.json"); !copied) return copied;
+    if (Status copied = copy_record_file(project_folder, recovery_path, "current.json"); !copied) {
+      return failure(copied.error());
+    }
   } else if (errno != ENOENT) {
     return failure(io_error_text(errno));
   }
   // The copies must last before current.json is replaced; writing it then
   // flushes the project folder, and with it the recovery folder's name.
-  return sync_directory(recovery_folder);
+  if (Status synced = sync_directory(recovery_path); !synced) return failure(synced.error());
+  return recovery_folder;
 }
 
 }  // namespace
@@ -68,13 +78,15 @@ Result<ProjectPayload> recover_previous_revision(ProjectLibrary& library, std::s
     return failure("The saved revision changed. Reopen the graph before recovering.");
   }
   const fs::path folder = project_dir_path(library.root, graph_id);
-  if (Status kept = keep_pre_recovery_files(folder); !kept) return failure(kept.error());
+  Result<TempPath> recovery_folder = keep_pre_recovery_files(folder);
+  if (!recovery_folder) return failure(recovery_folder.error());
 
   if (record->revision == std::numeric_limits<std::uint64_t>::max()) return failure("Project revision overflow.");
   record->revision += 1;
   if (Status written = write_record_atomic(folder / "current.json", *record); !written) {
     return failure(written.error());
   }
+  recovery_folder->keep();
   Result<ProjectPayload> payload = load_project(library, graph_id);
   if (payload) payload->recovery = std::string(kRecoveryMessage);
   return payload;

@@ -23,7 +23,8 @@ Result<Record> load_previous_revision(const ProjectLibrary& library, std::string
 // json_strictly_equal), copies previous.json and current.json (when it
 // exists) into a new "recovery-<uuid>" folder of the project, writes the
 // record as current.json with the next revision and opens the project,
-// answering its payload with kRecoveryMessage.
+// answering its payload with kRecoveryMessage. A failure before current.json
+// is written leaves no recovery folder behind.
 Result<ProjectPayload> recover_previous_revision(ProjectLibrary& library, std::string_view graph_id,
                                                  const Record& expected);
 

@@ -3,11 +3,33 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "store/fd_io.h"
 #include "store/io_error.h"
 
 namespace pelorin {
+namespace {
+
+// The buffer starts at the file's reported size, so a whole small file is
+// read without growing it; a file that grew meanwhile still stops at
+// `max_bytes`.
+Result<std::string> read_at_most(int fd, std::size_t max_bytes, std::uint64_t size_hint) {
+  std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size_hint + 1, max_bytes)), '\0');
+  std::size_t filled = 0;
+  while (filled < max_bytes) {
+    if (filled == bytes.size()) bytes.resize(std::min(max_bytes, bytes.size() * 2 + 8192));
+    Result<std::size_t> count = read_some(fd, bytes.data() + filled, bytes.size() - filled);
+    if (!count) return failure(count.error());
+    if (*count == 0) break;
+    filled += *count;
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+}  // namespace
 
 Result<OpenRegularFile> open_regular_file(const std::filesystem::path& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -17,6 +39,12 @@ Result<OpenRegularFile> open_regular_file(const std::filesystem::path& path) {
   if (S_ISDIR(status.st_mode)) return failure(io_error_text(EISDIR));
   if (!S_ISREG(status.st_mode)) return failure(io_error_text(EINVAL));
   return OpenRegularFile{std::move(fd), static_cast<std::uint64_t>(status.st_size)};
+}
+
+Result<std::string> read_regular_file_head(const std::filesystem::path& path, std::size_t max_bytes) {
+  Result<OpenRegularFile> file = open_regular_file(path);
+  if (!file) return failure(file.error());
+  return read_at_most(file->fd.get(), max_bytes, file->size);
 }
 
 }  // namespace pelorin

@@ -5,6 +5,7 @@
 // writer would otherwise hang the caller).
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "common/result.h"
 #include "common/unique_fd.h"
@@ -19,5 +20,9 @@ struct OpenRegularFile {
 // A folder fails with the text of EISDIR, any other non-regular file with
 // the text of EINVAL, as reading them would.
 Result<OpenRegularFile> open_regular_file(const std::filesystem::path& path);
+
+// The first `max_bytes` bytes of a regular file (all of it when shorter),
+// opened as open_regular_file opens it.
+Result<std::string> read_regular_file_head(const std::filesystem::path& path, std::size_t max_bytes);
 
 }  // namespace pelorin

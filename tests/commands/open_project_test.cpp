@@ -79,6 +79,21 @@ TEST_F(OpenProject, BothRevisionsUnreadableJoinTheTwoMessagesWithoutAQuestion) {
   EXPECT_TRUE(dialogs_.shown().empty());
 }
 
+TEST_F(OpenProject, ARecoveryAcceptedAgainAfterItFailedFailsAgainAndLeavesNoRecoveryFolder) {
+  fs::remove(folder() / "current.json");
+  fs::create_directory(folder() / "current.json");
+  const auto before = testing::tree_bytes(root_);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    dialogs_.questions.push_back(true);
+    EXPECT_EQ(error_of(call("open_project", R"({"id":"g"})")), "File escapes its project or is not a regular file.");
+  }
+  EXPECT_EQ(dialogs_.shown().size(), 2u);
+  EXPECT_EQ(testing::tree_bytes(root_), before);
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder())) {
+    EXPECT_FALSE(entry.path().filename().native().starts_with("recovery-")) << entry.path();
+  }
+}
+
 TEST_F(OpenProject, RestoreWithNothingToReopenAnswersNull) {
   fs::create_directories(project_dir_path(root_, "graph-builtin-lakeshore"));
   testing::write_text(project_dir_path(root_, "graph-builtin-lakeshore") / "deleted.json", "{}");

@@ -2,8 +2,9 @@
 // attached files saved under safe paths, reordered by keys, opened in the
 // viewer, copied under their display names and removed; an audio file with
 // its transcript and player; a node's connections, which save its form
-// first; a link and a node deleted after the question; what closes the
-// dialog and what does not.
+// first; an audio file whose name has decomposed accents; a link and a
+// node deleted after the question; what closes the dialog and what does
+// not.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
@@ -11,8 +12,8 @@ import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
 import {
-  allSaved, choose, click, clickAt, dialogOpen, drawnCounts, nothingSaved, openDetails, pageSettled, readProjectRecord, savedRecord,
-  toast, typeInto,
+  allSaved, choose, click, clickAt, dialogOpen, drawnCounts, nothingSaved, openDetails, pageSettled, projectFolder, readProjectRecord,
+  savedRecord, toast, typeInto,
 } from "./editor-page.js";
 import { silentWav } from "./user-files.js";
 
@@ -128,6 +129,32 @@ test("files attach under safe paths, reorder by keys, save under their names and
         replace: [...card.querySelectorAll("button")].some((button) => button.textContent === "Replace transcript") };`, card),
     { what: "the audio card's player with its transcript" });
     assert.deepEqual(player, { audio: true, words: ["All"], replace: true });
+  });
+});
+
+test("an audio file whose name came with decomposed accents is attached with its transcript, which names it composed", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
+    const node = demo.nodes[0];
+    await openDetails(app, node.id);
+    await allSaved(app);
+
+    // As a folder copied from another system names it.
+    const audioFile = join(app.folder, "Entretien a\u0300 Zu\u0308rich.wav");
+    const wav = silentWav(1);
+    writeFileSync(audioFile, wav);
+    writeFileSync(join(app.folder, "transcript.json"), transcript({ file: "Entretien \u00e0 Z\u00fcrich.wav", bytes: wav.length }));
+    app.answerDialog([join(app.folder, "transcript.json"), audioFile]);
+    await click(app, '#detail-support [data-action="add-audio-transcript"]');
+    await until(async () => (await toast(app)).text === "Audio and transcript attached. Expand Transcript to follow playback.", { what: "the notice" });
+
+    const saved = await savedRecord(app, (record) => nodeOf(record, node.label).attachmentIds.length === node.attachmentIds.length + 1, "the audio saved");
+    const audio = attachmentsOf(saved, nodeOf(saved, node.label)).at(-1);
+    assert.equal(audio.name, "Harbour statement");
+    assert.match(audio.path, /-Entretien-a-Zu-rich\.wav$/);
+    assert.ok(audio.transcriptId, "the audio names its transcript");
+    assert.deepEqual(readFileSync(join(projectFolder(app), saved.files[audio.id])), wav);
   });
 });
 

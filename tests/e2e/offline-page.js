@@ -37,9 +37,10 @@ function offlineCommand() {
 }
 
 // Playwright starts the browser from one executable: a script that starts
-// Chromium inside the namespace.
-function chromiumExecutable(folder) {
-  const offline = offlineCommand();
+// Chromium inside the namespace, unless the page is `served` from a
+// loopback server of the machine, which the namespace would not reach.
+function chromiumExecutable(folder, served) {
+  const offline = served ? null : offlineCommand();
   if (!offline) return { executablePath: CHROMIUM, offline: false };
   const script = join(folder, "chromium-offline");
   writeFileSync(script, `#!/bin/sh\nexec ${offline.join(" ")} ${CHROMIUM} "$@"\n`);
@@ -47,13 +48,15 @@ function chromiumExecutable(folder) {
   return { executablePath: script, offline: true };
 }
 
-// Opens the page `file` in Chromium. Answers { page, requests, errors,
-// offline, close }: the playwright page; every URL the browser requested,
-// in order; the console errors and uncaught exceptions; whether the browser
-// ran without a network; close() ends the browser.
+// Opens in Chromium the page `file`, a path, or an http: address on a
+// loopback server. Answers { page, requests, errors, offline, close }: the
+// playwright page; every URL the browser requested, in order; the console
+// errors and uncaught exceptions; whether the browser ran without a
+// network; close() ends the browser.
 export async function openInChromium(file, { viewport = { width: 1400, height: 900 } } = {}) {
   const folder = mkdtempSync(join(tmpdir(), "pelorin-chromium-"));
-  const { executablePath, offline } = chromiumExecutable(folder);
+  const served = file.startsWith("http:");
+  const { executablePath, offline } = chromiumExecutable(folder, served);
   // WebGL through SwiftShader, since the test machine has no GPU.
   const browser = await chromium.launch({ executablePath, args: ["--enable-unsafe-swiftshader"], timeout: 60000 });
   const close = async () => {
@@ -70,7 +73,7 @@ export async function openInChromium(file, { viewport = { width: 1400, height: 9
       if (message.type() === "error") errors.push(message.text());
     });
     page.on("pageerror", (error) => errors.push(String(error)));
-    await page.goto(pathToFileURL(file).href);
+    await page.goto(served ? file : pathToFileURL(file).href);
     return { page, requests, errors, offline, close };
   } catch (error) {
     await close();

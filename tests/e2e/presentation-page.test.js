@@ -2,8 +2,9 @@
 // it: the ZIP that the back end writes for the export case, unpacked, then
 // loaded from file:// in Chromium without a network (every request
 // recorded) and in WebKitGTK's MiniBrowser; the same page with its data
-// broken or without its plan; and the viewer within the window's room at
-// sizes from a small laptop's up.
+// broken or without its plan; the viewer within the window's room at sizes
+// from a small laptop's up; and a page whose files given as PDFs are not,
+// from disk and served over HTTP.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -13,19 +14,21 @@ import { pathToFileURL } from "node:url";
 import { By } from "selenium-webdriver";
 import { until } from "./harness.js";
 import { exportGraph, HOSTILE_NOTE, NAME, presentationZipOf, TITLE, viewerCase, writeExportFolder } from "./export-fixture.js";
+import { serveFolder } from "./folder-server.js";
 import { openInChromium, openInMiniBrowser, unpackPage } from "./offline-page.js";
 import { assertViewerInRoom, viewerRoom, viewerShowing } from "./viewer-room.js";
 
 const fixture = exportGraph();
 const DATA_OPEN = '<script id="presentation-data" type="application/json">';
 
-// The page of `graph` (the export case by default), unpacked in a folder
-// of its own.
-function exportedPage(t, graph = fixture) {
+// The page of the export case, or of `graph` with the further `files`
+// ({path, bytes}) in its folder, unpacked in a folder of its own.
+function exportedPage(t, graph = fixture, files = []) {
   const work = mkdtempSync(join(tmpdir(), "pelorin-presentation-"));
   t.after(() => rmSync(work, { recursive: true, force: true }));
   const source = join(work, "source");
   writeExportFolder(source, graph);
+  for (const { path, bytes } of files) writeFileSync(join(source, path), bytes);
   return unpackPage(presentationZipOf(source, work, NAME), join(work, "unpacked"));
 }
 
@@ -221,4 +224,123 @@ test("the presentation opened from disk in WebKitGTK's MiniBrowser: its title an
     if (paused) await driver.findElement(By.css("#preview-content video")).click();
     return !paused && time > 0.3;
   }, { timeout: 30000, interval: 1500, what: "the film to play" });
+});
+
+// Files given as PDFs that are not: an HTML page under an HTML name, one
+// under a PDF name, and one that begins with the PDF header. Their script
+// marks every window it reaches and the storage of its origin.
+const HOSTILE_SCRIPT = `<script>
+for (const target of [window, parent, top]) { try { target.hostileRan = true; } catch {} }
+try { localStorage.setItem("hostile-ran", "yes"); } catch {}
+</script>`;
+const HOSTILE = [
+  { id: "att-page", path: "assets/documents/notice.html", bytes: `<!doctype html><title>Notice</title>${HOSTILE_SCRIPT}` },
+  { id: "att-named-pdf", path: "assets/documents/notice.pdf", bytes: `<!doctype html><title>Notice</title>${HOSTILE_SCRIPT}` },
+  { id: "att-headed", path: "assets/documents/headed.html", bytes: `%PDF-1.4\n<!doctype html>${HOSTILE_SCRIPT}` },
+];
+
+// The export case without its plan, so that every node is there to click.
+function hostileGraph() {
+  const graph = exportGraph();
+  delete graph.navigation;
+  for (const { id, path } of HOSTILE) {
+    graph.attachments.push({ id, path, name: basename(path), mime: "application/pdf", source: "" });
+    graph.nodes.push({ id: `node-${id}`, typeId: "item", label: basename(path), notes: "", properties: {}, attachmentIds: [id] });
+  }
+  return graph;
+}
+
+// Whether a hostile script ran anywhere the page can tell: a mark on the
+// page or one of its frames, or in its origin's storage.
+async function hostileMarks(page) {
+  const frames = await Promise.all(page.frames().map((frame) => frame.evaluate(() => window.hostileRan === true).catch(() => false)));
+  return { frames: frames.filter(Boolean).length, storage: await page.evaluate(() => localStorage.getItem("hostile-ran")) };
+}
+
+// Fits the graph first: a selection moves the view, and a node at the
+// edge would be out of reach.
+async function openFileOf(page, nodeId) {
+  await page.locator('.case-tools [data-action="fit"]').click();
+  await nodeHalo(page, nodeId).click();
+  await page.locator(".preview-card").first().click();
+  await page.waitForFunction(() => document.getElementById("preview-dialog").open);
+}
+
+test("files given as PDFs that are not run nothing in the exported page, from disk or served over HTTP; the real PDF still shows", async (t) => {
+  const graph = hostileGraph();
+  const file = exportedPage(t, graph, HOSTILE);
+  const server = await serveFolder(dirname(file));
+  t.after(() => server.close());
+  const pdf = fixture.attachments.find((attachment) => attachment.id === "att-report").path;
+
+  for (const address of [file, `${server.origin}/${encodeURIComponent(basename(file))}`]) {
+    const browser = await openInChromium(address);
+    try {
+      const { page, requests } = browser;
+      await until(async () => (await shownPage(page)).nodes === graph.nodes.length, { timeout: 30000, what: `the graph drawn from ${address}` });
+      for (const { id, path } of HOSTILE) {
+        await openFileOf(page, `node-${id}`);
+        const shown = await page.evaluate(() => ({
+          text: document.querySelector("#preview-content .viewer-body p")?.textContent ?? null,
+          frames: document.querySelectorAll("#preview-content iframe").length,
+        }));
+        assert.deepEqual(shown, { text: "A preview is not available for this file.", frames: 0 }, `${path} from ${address}`);
+        assert.deepEqual(await hostileMarks(page), { frames: 0, storage: null }, `${path} from ${address}`);
+        await closeViewer(page);
+        assert.deepEqual(requests.filter((url) => url.endsWith(path)), [], `${path} was never loaded from ${address}`);
+      }
+
+      // The real PDF opens in the browser's PDF viewer.
+      await openFileOf(page, "report");
+      await until(() => page.frames().some((frame) => frame.url().endsWith(pdf)) && page.frames().some((frame) => frame.url().startsWith("chrome-extension:")), {
+        timeout: 30000, what: `the PDF viewer from ${address}`,
+      });
+      assert.deepEqual(await hostileMarks(page), { frames: 0, storage: null });
+    } finally {
+      await browser.close();
+    }
+  }
+});
+
+// Fits the graph, then clicks the node `id` where it is drawn (WebKit's
+// driver clicks no SVG element itself) and opens its first card.
+async function openFileInMiniBrowser(driver, id) {
+  await driver.findElement(By.css('.case-tools [data-action="fit"]')).click();
+  const at = await driver.executeScript(`const box = document.querySelector('#graph-viewport .graph-node[data-id="${id}"] .halo').getBoundingClientRect();
+    return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };`);
+  await driver.actions({ async: true }).move(at).click().perform();
+  await until(() => driver.executeScript('return document.querySelector(".preview-card") !== null'), { what: `the card of ${id}` });
+  await driver.findElement(By.css(".preview-card")).click();
+  await until(() => driver.executeScript('return document.getElementById("preview-dialog").open'), { what: `the viewer of ${id}` });
+}
+
+test("in WebKitGTK's MiniBrowser the real PDF shows in its PDF viewer and a file given as a PDF that is not one shows a text", async (t) => {
+  const graph = hostileGraph();
+  const file = exportedPage(t, graph, HOSTILE);
+  const browser = await openInMiniBrowser(file, { name: t.name });
+  t.after(() => browser.close());
+  const { driver } = browser;
+  await until(() => driver.executeScript(`return document.querySelectorAll("#graph-viewport .graph-node").length === ${graph.nodes.length}`), {
+    timeout: 30000, what: "the graph drawn",
+  });
+  const closeViewer = async () => {
+    await driver.findElement(By.css('#preview-content [data-action="close-viewer"]')).click();
+    await until(() => driver.executeScript('return !document.getElementById("preview-dialog").open'), { what: "the viewer to close" });
+  };
+
+  for (const { id, path } of HOSTILE) {
+    await openFileInMiniBrowser(driver, `node-${id}`);
+    const shown = await driver.executeScript(`return { text: document.querySelector("#preview-content .viewer-body p")?.textContent ?? null,
+      frames: document.querySelectorAll("#preview-content iframe").length, ran: window.hostileRan ?? null, storage: localStorage.getItem("hostile-ran") };`);
+    assert.deepEqual(shown, { text: "A preview is not available for this file.", frames: 0, ran: null, storage: null }, path);
+    await closeViewer();
+  }
+
+  await openFileInMiniBrowser(driver, "report");
+  const frame = await until(async () => (await driver.findElements(By.css("#preview-content iframe")))[0], { what: "the PDF's frame" });
+  await driver.switchTo().frame(frame);
+  await until(() => driver.executeScript('return document.contentType === "application/pdf" && document.querySelector(\'iframe[src^="webkit-pdfjs-viewer:"]\') !== null'), {
+    timeout: 30000, what: "the PDF in WebKit's own viewer",
+  });
+  await driver.switchTo().defaultContent();
 });

@@ -234,6 +234,46 @@ TEST_F(PresentationExport, PageCarriesEachTranscriptOnce) {
   EXPECT_EQ(data["graph"], graph_);
 }
 
+// The page frames an attachment given as a PDF; a browser takes the file's
+// kind from its name and bytes, so only a real PDF under a ".pdf" name may
+// keep that type in the page.
+TEST_F(PresentationExport, OnlyARealPdfUnderAPdfNameIsGivenToThePageAsAPdf) {
+  struct Case {
+    TestAttachment attachment;
+    std::string shown_mime;
+  };
+  const std::string pdf = "application/pdf";
+  const std::string unpreviewed = "application/octet-stream";
+  const std::vector<Case> cases = {
+      {{"real", "assets/d/report.pdf", "%PDF-1.4\n%\xE2\xE3\n1 0 obj", pdf}, pdf},
+      {{"upper", "assets/d/SCAN.PDF", "%PDF-1.7", pdf}, pdf},
+      {{"late-header", "assets/d/late.pdf", std::string(1019, '\n') + "%PDF-1.4", pdf}, pdf},
+      {{"beyond-first-kib", "assets/d/beyond.pdf", std::string(1020, '\n') + "%PDF-1.4", pdf}, unpreviewed},
+      {{"html-named-pdf", "assets/d/page.pdf", "<html><script>parent.ran = true</script>", pdf}, unpreviewed},
+      {{"empty", "assets/d/empty.pdf", "", pdf}, unpreviewed},
+      {{"pdf-named-html", "assets/d/page.html", "%PDF-1.4<script>parent.ran = true</script>", pdf}, unpreviewed},
+      {{"page", "assets/d/other.html", "<html></html>", "text/html"}, "text/html"},
+  };
+  std::vector<TestAttachment> attachments;
+  for (const Case& c : cases) attachments.push_back(c.attachment);
+  open_project(attachments);
+  dialogs_.save_target = target_;
+  ASSERT_TRUE(export_as("Case"));
+
+  const std::string page = zip_entry_bytes(target_, "Case/Case.html");
+  const std::string open = "type=\"application/json\">";
+  const std::size_t start = page.find(open) + open.size();
+  const json shown = json::parse(page.substr(start, page.find("</script>", start) - start))["graph"];
+  json expected = graph_;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].attachment.id);
+    EXPECT_EQ(shown["attachments"][i]["mime"], cases[i].shown_mime);
+    expected["attachments"][i]["mime"] = cases[i].shown_mime;
+    EXPECT_EQ(zip_entry_bytes(target_, "Case/" + cases[i].attachment.path), cases[i].attachment.bytes);
+  }
+  EXPECT_EQ(shown, expected);
+}
+
 TEST_F(PresentationExport, TranscriptsBeyond16MiBAreRefusedBeforeTheDialog) {
   // Exactly 16 MiB of compact text passes the running sum and then fails
   // with its key and braces counted.

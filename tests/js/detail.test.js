@@ -6,7 +6,7 @@ import { deleteSelection } from '../../frontend/detail/delete-selection.js';
 import { deleteQuestion } from '../../frontend/detail/deletion.js';
 import { applyFileDetails } from '../../frontend/detail/file-details.js';
 import { pruneAttachments } from '../../frontend/detail/pruning.js';
-import { TRANSCRIPT_ATTACHED, TRANSCRIPT_FAILURE_MS, importAudioTranscript } from '../../frontend/detail/transcript-import.js';
+import { TRANSCRIPT_ATTACHED, TRANSCRIPT_FAILURE_MS, importAudioTranscript, sameFileName } from '../../frontend/detail/transcript-import.js';
 import { attachmentPath, safeFileName } from '../../frontend/model/attachment-path.js';
 import { downloadFileName } from '../../frontend/model/export-names.js';
 import { checkPortablePaths } from '../../frontend/model/paths.js';
@@ -266,6 +266,31 @@ test('an audio file with its transcript is checked in order and changes nothing 
   assert.equal(editor.state.assetFiles.get(added.path), audio);
   assert.deepEqual(calls, ['markChanged', 'renderAll false', ['notify', TRANSCRIPT_ATTACHED]]);
   assert.deepEqual(validateGraph(graph), []);
+});
+
+test('file names match whether their accents are composed or decomposed, and only then', () => {
+  const composed = 'Entretien \u00e0 Z\u00fcrich.wav';
+  const decomposed = 'Entretien a\u0300 Zu\u0308rich.wav';
+  const cases = [
+    [composed, decomposed, true],
+    [decomposed, composed, true],
+    [decomposed, decomposed, true],
+    ['Entretien a Zurich.wav', composed, false],
+    [composed.toUpperCase(), composed, false],
+    // Compatibility forms are other names: "ﬁ" is no "fi".
+    ['\ufb01le.wav', 'file.wav', false],
+  ];
+  for (const [picked, named, same] of cases) assert.equal(sameFileName(picked, named), same, JSON.stringify([picked, named]));
+});
+
+test('a decomposed audio file name is the one its transcript names in composed form', async () => {
+  const graph = validGraph();
+  const { editor, calls } = fakeDetailEditor(graph);
+  editor.state.transcriptTarget = { kind: 'node', id: 'n2', graph, attachmentId: null };
+  const audio = record('Entretien a\u0300 Zu\u0308rich.wav', { size: 10, mime: 'audio/x-wav' });
+  await importAudioTranscript(editor, [record('transcript.json', { text: transcriptText({ file: 'Entretien \u00e0 Z\u00fcrich.wav' }) }), audio]);
+  assert.deepEqual(calls, ['markChanged', 'renderAll false', ['notify', TRANSCRIPT_ATTACHED]]);
+  assert.equal(graph.attachments.at(-2).transcriptId, graph.attachments.at(-1).id);
 });
 
 test('a transcript for an audio attachment replaces the old one; its size check needs the file\'s own size', async () => {

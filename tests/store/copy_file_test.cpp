@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "temp_folder.h"
 
@@ -98,6 +101,42 @@ TEST(CopyFileVerifiedTest, SourceThatGrowsOrShrinksDuringTheCopyIsRefused) {
     EXPECT_EQ(copied.error(), "Source changed while being copied. Import again.");
     EXPECT_LE(fs::file_size(target), kSourceSize + 1);
   }
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(CopyFileIntoPlaceTest, OnlyACompleteCopyGetsTheTargetsNameAndNoTemporaryFileStays) {
+  TempFolder folder;
+  fs::create_directory(folder / "temp");
+  fs::create_directory(folder / "objects");
+  write_text(folder / "source", "complete bytes");
+  write_text(folder / "objects" / "existing", "old");
+  struct Case {
+    fs::path source;
+    const char* target;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {folder / "source", "copy", std::nullopt},
+      // Reports a length of 0 but holds text: a source that changed.
+      {"/proc/self/status", "changed", "Source changed while being copied. Import again."},
+      {folder / "source", "existing", "File exists (os error 17)"},
+      {folder / "missing", "missing", "No such file or directory (os error 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    Result<std::uint64_t> copied = copy_file_into_place(c.source, folder / "temp", folder / "objects" / c.target);
+    EXPECT_EQ(testing::error_of(copied), c.error);
+    EXPECT_TRUE(fs::is_empty(folder / "temp"));
+  }
+  EXPECT_EQ(names_in(folder / "objects"), (std::vector<std::string>{"copy", "existing"}));
+  EXPECT_EQ(read_text(folder / "objects" / "copy"), "complete bytes");
+  EXPECT_EQ(read_text(folder / "objects" / "existing"), "old");
 }
 
 }  // namespace

@@ -121,6 +121,15 @@ TEST_F(PickedFilesTest, FailureKeepsTheFilesCopiedBeforeIt) {
   EXPECT_EQ(stored_object_count(), 1u);
 }
 
+TEST_F(PickedFilesTest, ACopyCutShortNeverStandsUnderObjects) {
+  const auto before = testing::tree_bytes(project_folder("g"));
+  // Reports a length of 0 but holds text, like a file that changed.
+  EXPECT_EQ(error_of(copy_picked_attachments(library_, session_, {"/proc/self/status"})),
+            "Source changed while being copied. Import again.");
+  EXPECT_EQ(stored_object_count(), 0u);
+  EXPECT_EQ(testing::tree_bytes(project_folder("g")), before);
+}
+
 TEST_F(PickedFilesTest, PickForAnotherSessionIsRefused) {
   testing::write_text(picked_ / "a.txt", "a");
   testing::write_project(root_, testing::small_graph("other"));

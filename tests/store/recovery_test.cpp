@@ -1,6 +1,7 @@
 #include "store/recovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <limits>
 
@@ -123,14 +124,44 @@ TEST_F(RecoveryTest, RecoveryIsOnlyForAnUnusableCurrentAndAUsablePrevious) {
   EXPECT_TRUE(recovery_folders().empty());
 }
 
-TEST_F(RecoveryTest, LargestRevisionOverflowsAfterTheCopies) {
+TEST_F(RecoveryTest, LargestRevisionOverflowsAndLeavesNoRecoveryFolder) {
   Record last = previous_;
   last.revision = std::numeric_limits<std::uint64_t>::max();
   ASSERT_TRUE(write_record_atomic(folder() / "previous.json", last));
   const std::string damaged = testing::read_text(folder() / "current.json");
   EXPECT_EQ(error_of(recover_previous_revision(library_, "g", last)), "Project revision overflow.");
   EXPECT_EQ(testing::read_text(folder() / "current.json"), damaged);
-  EXPECT_EQ(recovery_folders().size(), 1u);
+  EXPECT_TRUE(recovery_folders().empty());
+}
+
+TEST_F(RecoveryTest, CurrentThatIsNoRegularFileFailsEveryAttemptAndLeavesNoRecoveryFolder) {
+  const char* const not_regular = "File escapes its project or is not a regular file.";
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& current);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& current) { fs::create_directory(current); }, not_regular},
+      {"FIFO", [](const fs::path& current) { ASSERT_EQ(::mkfifo(current.c_str(), 0600), 0); }, not_regular},
+      {"link to previous.json",
+       [](const fs::path& current) { fs::create_symlink("previous.json", current); },
+       "Symbolic links are not accepted in projects."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder() / "current.json");
+    c.make(folder() / "current.json");
+    const auto before = testing::tree_bytes(folder());
+    // As the user accepts the question again after each failure.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      Result<Record> asked = load_previous_revision(library_, "g");
+      ASSERT_TRUE(asked) << asked.error();
+      EXPECT_EQ(error_of(recover_previous_revision(library_, "g", *asked)), c.message);
+    }
+    EXPECT_TRUE(recovery_folders().empty());
+    EXPECT_EQ(testing::tree_bytes(folder()), before);
+  }
 }
 
 }  // namespace
