@@ -1,5 +1,6 @@
 import { makeSortable } from '../dom/sortable.js';
 import { moveItem } from '../model/move-item.js';
+import { replaceFailedMedia } from '../viewer/failed-media.js';
 
 // The detail dialog's attachment cards reorder the selected item's files.
 function wireAttachmentOrder(editor) {
@@ -28,6 +29,7 @@ function wireDetailDialog(editor) {
   dialog.addEventListener('click', (event) => {
     if (event.target === dialog) dialog.close();
   });
+  replaceFailedMedia(editor.doc.getElementById('detail-content'), { doc: editor.doc, className: 'attachment-missing' });
 }
 
 // Leaving or hiding the page: a dirty graph is written, and the web view

@@ -1,13 +1,13 @@
+import { replaceFailedMedia } from './failed-media.js';
 import { bindMediaGuard } from './media-guard.js';
 import { bindPdfFullscreen } from './pdf-fullscreen.js';
-import { PREVIEW_FAILED, viewerContentHtml } from './viewer-markup.js';
+import { viewerContentHtml } from './viewer-markup.js';
 
 // The attachment viewer: a dialog over the graph that shows one preview
 // entry at a time. In the editor it is modal; in presentation mode it opens
 // without a backdrop inside the viewer layer, plays its media by itself and
 // may follow the presentation plan, when only the plan's controls lead on.
 const FULLSCREEN_CONTENT = '.viewer-pdf-shell, .viewer-video';
-const FAILING_MEDIA = new Set(['img', 'video', 'audio']);
 
 // previews: {previewEntries, previewTitle, renderPreview, resetPager,
 // focusCard}; audio: the audio players; toggleNavigationGraph(): the
@@ -125,17 +125,6 @@ export function createAttachmentViewer({ state, elements, attachments, previews,
     return true;
   }
 
-  // A picture or media file the engine cannot show leaves one line.
-  function onMediaError(event) {
-    const failed = event.target;
-    if (!FAILING_MEDIA.has(failed?.localName) || !content.contains(failed)) return;
-    stopGuard();
-    const line = doc.createElement('p');
-    line.className = 'viewer-file';
-    line.textContent = PREVIEW_FAILED;
-    failed.replaceWith(line);
-  }
-
   const options = { signal: listeners.signal };
   dialog.addEventListener('click', (event) => {
     if (event.target === dialog) dismissPreviewViewer();
@@ -151,7 +140,7 @@ export function createAttachmentViewer({ state, elements, attachments, previews,
   dialog.addEventListener('close', () => {
     if (!isOpen()) clearViewer();
   }, options);
-  content.addEventListener('error', onMediaError, { ...options, capture: true });
+  replaceFailedMedia(content, { doc, className: 'viewer-file', signal: listeners.signal, onFailed: stopGuard });
 
   return {
     operations: { openPreviewViewer, closePreviewViewer, dismissPreviewViewer },
