@@ -9,6 +9,7 @@ import { newGraph, touchUpdatedAt } from '../model/graph.js';
 import { createPresentationMode } from '../navigation/presentation-mode.js';
 import { createRevealTimeline } from '../timeline/timeline.js';
 import { parseTranscript } from '../transcript/parse.js';
+import { isPdfFile } from '../viewer/pdf-signature.js';
 import { wireClicks } from './actions.js';
 import { createCloseGuard } from './close-guard.js';
 import { createDescriptionDialog } from '../description/description-dialog.js';
@@ -34,6 +35,8 @@ function attachmentAccess(editor) {
   const record = (attachment) => editor.state.assetFiles.get(attachment.path);
   return {
     url: (attachment) => (record(attachment) ? editor.backend.assetURL(record(attachment)) : null),
+    // The media origin answers byte ranges, so a PDF is checked before its frame loads it.
+    isPdf: (url) => isPdfFile(url),
     allowExternalOpen: false,
     async transcript(attachment) {
       const file = record(attachment);

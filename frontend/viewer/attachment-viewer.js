@@ -1,4 +1,4 @@
-import { replaceFailedMedia } from './failed-media.js';
+import { previewFailedLine, replaceFailedMedia } from './failed-media.js';
 import { bindMediaGuard } from './media-guard.js';
 import { bindPdfFullscreen } from './pdf-fullscreen.js';
 import { viewerContentHtml } from './viewer-markup.js';
@@ -11,7 +11,8 @@ const FULLSCREEN_CONTENT = '.viewer-pdf-shell, .viewer-video';
 
 // previews: {previewEntries, previewTitle, renderPreview, resetPager,
 // focusCard}; audio: the audio players; toggleNavigationGraph(): the
-// plan's way back to the graph.
+// plan's way back to the graph. When `attachments` offers isPdf(url), a
+// PDF's frame loads only once its file is found to be one.
 export function createAttachmentViewer({ state, elements, attachments, previews, audio, toggleNavigationGraph, doc = document }) {
   const dialog = elements.previewDialog;
   const content = elements.previewContent;
@@ -58,6 +59,17 @@ export function createAttachmentViewer({ state, elements, attachments, previews,
     focusOpened();
   }
 
+  // The frame of the PDF shown now gets its file, or, for a file that is
+  // no PDF or cannot be read, the viewer's line in place of frame and
+  // toolbar. A viewer moved on meanwhile has dropped the frame.
+  async function loadCheckedPdf(url) {
+    const frame = content.querySelector('.viewer-pdf');
+    const isPdf = await attachments.isPdf(url).catch(() => false);
+    if (!frame?.isConnected) return;
+    if (isPdf) frame.src = url;
+    else frame.closest('.viewer-pdf-shell').replaceWith(previewFailedLine(doc, 'viewer-file'));
+  }
+
   function openPreviewViewer(index, followPlan = false) {
     const entries = previews.previewEntries();
     const entry = entries[index];
@@ -67,15 +79,19 @@ export function createAttachmentViewer({ state, elements, attachments, previews,
     audio.clearAudioPlayers(content);
     state.viewerIndex = index;
     state.viewerFollowsPlan = followPlan === true && state.presentationMode && state.navigationActive;
+    const url = attachments.url(entry);
+    const checkPdf = entry.kind === 'pdf' && Boolean(url) && typeof attachments.isPdf === 'function';
     content.innerHTML = viewerContentHtml({
       entry,
       index,
       count: entries.length,
       title: previews.previewTitle(),
-      url: attachments.url(entry),
+      url,
       followPlan: state.viewerFollowsPlan,
       audioHtml: audio.audioMarkup,
+      pdfFrameEmpty: checkPdf,
     });
+    if (checkPdf) loadCheckedPdf(url);
     showDialog();
     releasePdf = bindPdfFullscreen(content);
     audio.hydrateAudioPlayers(content);
