@@ -20,7 +20,7 @@ import { renderHeader } from './header.js';
 import { loadGraph } from './load-graph.js';
 import { wirePage } from './page-events.js';
 import { wireSearch } from './sidebar.js';
-import { EDITABLE_EXPORT_NOTE, protectWindowClose, restoreLastProject } from './startup.js';
+import { EDITABLE_EXPORT_NOTE, protectWindowClose, reportFailedDownloads, restoreLastProject } from './startup.js';
 
 const TRANSCRIPT_MISSING = 'Transcript file is missing. Replace the transcript in Edit details.';
 
@@ -235,7 +235,7 @@ export function startEditor(doc = document, shell = globalThis.pelorinShell) {
   editor.renderAll();
   restoreLastProject(editor);
   doc.getElementById('export-editable-note').textContent = EDITABLE_EXPORT_NOTE;
-  protectWindowClose(editor, closeGuardOf(editor)).then((protectedClose) => {
+  Promise.all([protectWindowClose(editor, closeGuardOf(editor)), reportFailedDownloads(editor)]).then(([protectedClose]) => {
     if (protectedClose) markReady(doc);
   });
   return editor;
