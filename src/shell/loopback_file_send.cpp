@@ -36,15 +36,19 @@ struct PendingFile {
 
 enum class SendProgress { kDone, kWaiting, kFailed };
 
-// sendfile moves at most this much in one call.
-constexpr std::uint64_t kLargestSend = 0x7ffff000;
+// The most one turn of the server's loop sends on one connection, so that a
+// whole file of any size going to a fast client lets the other connections
+// be served between its pieces.
+constexpr std::uint64_t kLargestPiece = 1 << 20;
 
 SendProgress send_some(FileSend& send) {
-  while (send.remaining > 0) {
-    const ssize_t sent =
-        ::sendfile(send.socket, send.file->get(), &send.offset, std::min(send.remaining, kLargestSend));
+  for (std::uint64_t this_turn = 0; send.remaining > 0;) {
+    if (this_turn >= kLargestPiece) return SendProgress::kWaiting;
+    const ssize_t sent = ::sendfile(send.socket, send.file->get(), &send.offset,
+                                    std::min(send.remaining, kLargestPiece - this_turn));
     if (sent > 0) {
       send.remaining -= static_cast<std::uint64_t>(sent);
+      this_turn += static_cast<std::uint64_t>(sent);
       send.home.connections->touch(send.peer);
     } else if (sent < 0 && errno == EAGAIN) {
       return SendProgress::kWaiting;
