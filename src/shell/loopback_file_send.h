@@ -6,18 +6,10 @@
 // the next request, or is closed when the send cannot finish.
 #include <libsoup/soup.h>
 
-#include "shell/connection_table.h"
+#include "shell/loopback_hand_back.h"
 #include "shell/media_handler.h"
 
 namespace pelorin {
-
-// Where a connection goes back to once its window is sent. Used on the
-// server's thread only.
-struct ConnectionHome {
-  SoupServer* server;
-  GMainContext* context;
-  ConnectionTable* connections;
-};
 
 // Sends `window` after the head of `message`, which must carry an empty,
 // completed body and the window's Content-Length.
