@@ -3,7 +3,6 @@
 #include <gio/gfiledescriptorbased.h>
 #include <glib-unix.h>
 #include <sys/sendfile.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -11,6 +11,7 @@
 #include "shell/loopback_connections.h"
 #include "shell/loopback_file_send.h"
 #include "shell/loopback_hand_back.h"
+#include "shell/loopback_request_bodies.h"
 
 namespace pelorin {
 
@@ -204,6 +205,7 @@ void serve(LoopbackMediaServer::Impl& impl, std::promise<Status>& listening) {
   // Raw paths: the handler sees the path as sent, never percent-decoded.
   impl.server = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "raw-paths", TRUE, nullptr));
   soup_server_add_handler(impl.server, nullptr, handle_request, &impl, nullptr);
+  refuse_request_bodies(impl.server);
   serve_connections(impl, listening);
   g_object_unref(impl.server);
   g_main_context_pop_thread_default(impl.context.get());

@@ -301,5 +301,47 @@ TEST_F(AnswerKinds, IdleConnectionsAreClosedAndFreedWhateverTheirLastAnswer) {
   expect_still_serving();
 }
 
+// A request that announces a body of 256 MiB, and the body's first bytes
+// sent after its head as a client would.
+struct AnnouncedBody {
+  std::string name;
+  std::string head_fields;
+  std::string piece;  // what the client sends over and over
+};
+
+TEST_F(LoopbackConnections, RequestBodiesAreRefusedUnreadWithoutTheServersMemory) {
+  const std::string zeros(65536, '\0');
+  const std::string chunk = "10000\r\n" + zeros + "\r\n";
+  const std::vector<AnnouncedBody> bodies{
+      {"Content-Length", "Content-Length: " + std::to_string(kHuge) + "\r\n", zeros},
+      {"chunked", "Transfer-Encoding: chunked\r\n", chunk},
+  };
+  const int before = settled_descriptor_level();
+  for (const AnnouncedBody& body : bodies) {
+    SCOPED_TRACE(body.name);
+    const testing::PeakMemoryGrowth growth;
+    HttpConnection client(port_);
+    const std::string path = "/" + std::string(kSession) + "/movie";
+    ASSERT_TRUE(client.send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n" +
+                            body.head_fields + "\r\n"));
+    // Answered on the head alone.
+    const auto reply = client.read_head(10s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 413u);
+    // The body then meets a closed connection long before its end.
+    std::uint64_t sent = 0;
+    while (sent < kHuge && client.send(body.piece)) sent += body.piece.size();
+    EXPECT_LT(sent, kHuge);
+    EXPECT_LT(growth.bytes(), 8 << 20) << "peak memory grew by " << growth.bytes() << " bytes";
+  }
+  EXPECT_TRUE(descriptors_return_to(before + kTolerance))
+      << testing::open_descriptor_count() << " open, " << before << " before";
+  HttpConnection after(port_);
+  ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
+  const auto reply = after.read_reply(10s);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+}
+
 }  // namespace
 }  // namespace pelorin
