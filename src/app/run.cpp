@@ -79,7 +79,7 @@ void run(ShellVariant variant) {
   // Setup manages the state before the media server starts and before the
   // page exists, so every media request finds the library.
   shell.register_media_handler(handle_graph_asset_request(
-      [&app] { return library_attachment_lookup(app.state.value().library); },
+      [&app] { return library_attachment_lookup(app.state.value().library, app.state.value().sessions); },
       run_here_when(LoopbackMediaServer::on_server_thread, [&shell](auto work, auto on_failure) {
         shell.pool().spawn_blocking(std::move(work), std::move(on_failure));
       })));
