@@ -7,7 +7,9 @@ import assert from "node:assert/strict";
 import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { until, withApp } from "./harness.js";
-import { click, closeDetails, dialogOpen, drawnCounts, folderOfId, openDetails, pageSettled, pdfRendered, recordOf } from "./editor-page.js";
+import {
+  attachPicked, click, closeDetails, dialogOpen, folderOfId, openDemoDetails, openDetails, pdfRendered,
+} from "./editor-page.js";
 import { silentWav } from "./user-files.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -16,32 +18,24 @@ const NODE = "brigade-report";
 const PREVIEW_FAILED = "This browser could not preview the file.";
 const demoFile = (path) => new URL(`../../demo/assets/${path}`, import.meta.url);
 
-// The files a user picks, by name: what each holds.
-function writeFiles(folder) {
-  const files = {
-    "page.pdf": "<!doctype html><html><body><h1>Not a PDF</h1></body></html>",
-    "empty.pdf": "",
-    "report.pdf": readFileSync(demoFile("documents/fire-brigade-incident-report.pdf")),
-    "broken.png": "not a picture at all",
-    "broken.wav": "RIFF and nothing more",
-    "empty.png": "",
-    "gone.wav": silentWav(1),
-  };
-  return Object.entries(files).map(([name, bytes]) => {
-    const path = join(folder, name);
-    writeFileSync(path, bytes);
-    return path;
-  });
-}
+// What each file a user may pick holds, by its name.
+const FILES = {
+  "page.pdf": "<!doctype html><html><body><h1>Not a PDF</h1></body></html>",
+  "empty.pdf": "",
+  "report.pdf": readFileSync(demoFile("documents/fire-brigade-incident-report.pdf")),
+  "broken.png": "not a picture at all",
+  "broken.wav": "RIFF and nothing more",
+  "empty.png": "",
+  "gone.wav": silentWav(1),
+};
 
-// Attaches the files to the open details; answers the saved record.
-async function attach(app, paths) {
-  app.answerDialog(paths);
-  await click(app, '#detail-support [data-action="add-file"]');
-  return until(() => {
-    const saved = recordOf(app, BUILTIN_ID);
-    return saved?.graph.attachments.length === demo.attachments.length + paths.length ? saved : null;
-  }, { timeout: 20000, what: "the files attached and saved" });
+// Attaches the files of these names, written into the test's folder, to
+// the details of NODE on the demonstration graph; answers the saved record.
+async function attachToNode(app, names) {
+  await openDemoDetails(app, NODE);
+  const paths = names.map((name) => join(app.folder, name));
+  names.forEach((name, index) => writeFileSync(paths[index], FILES[name]));
+  return attachPicked(app, BUILTIN_ID, paths, demo.attachments.length);
 }
 
 const idOf = (record, name) => record.graph.attachments.find((attachment) => attachment.name === name).id;
@@ -67,10 +61,7 @@ async function closeViewer(app) {
 
 test("a file given as a PDF that is none shows the viewer's text; a real PDF renders", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
-    await pageSettled(app);
-    await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
-    await openDetails(app, NODE);
-    const record = await attach(app, writeFiles(app.folder).filter((path) => path.endsWith(".pdf")));
+    const record = await attachToNode(app, ["page.pdf", "empty.pdf", "report.pdf"]);
     assert.equal(record.graph.attachments.find((attachment) => attachment.name === "page.pdf").mime, "application/pdf");
 
     for (const name of ["page.pdf", "empty.pdf"]) {
@@ -92,11 +83,8 @@ test("a file given as a PDF that is none shows the viewer's text; a real PDF ren
 
 test("the detail dialog's cards show the viewer's text for pictures and sounds that are broken, empty or gone", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
-    await pageSettled(app);
-    await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
-    await openDetails(app, NODE);
     const names = ["broken.png", "empty.png", "broken.wav", "gone.wav"];
-    const record = await attach(app, writeFiles(app.folder).filter((path) => names.some((name) => path.endsWith(`/${name}`))));
+    const record = await attachToNode(app, names);
     // The stored sound goes from the library behind the window's back; the
     // page still lists it. (A picture once shown stays in the page's own
     // list of images, gone or not.)
@@ -108,7 +96,8 @@ test("the detail dialog's cards show the viewer's text for pictures and sounds t
     const cards = await until(async () => {
       const shown = await app.script(`return arguments[0].map((id) => {
         const content = document.querySelector('#detail-support [data-sort-row="' + id + '"] .attachment-content');
-        return { media: content.querySelectorAll("img, audio").length, line: content.querySelector("p.attachment-missing")?.textContent ?? null };
+        const line = content.querySelector("p.attachment-missing")?.textContent ?? null;
+        return { media: content.querySelectorAll("img, audio").length, line };
       });`, names.map((name) => idOf(record, name)));
       return shown.every((card) => card.line !== null) ? shown : null;
     }, { what: "each card's text" });

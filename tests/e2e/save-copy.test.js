@@ -10,7 +10,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, truncateSync,
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
-import { click, drawnCounts, folderOfId, openDetails, pageSettled, recordOf, toast } from "./editor-page.js";
+import { attachPicked, click, folderOfId, openDemoDetails, toast } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
 const BUILTIN_ID = "graph-builtin-lakeshore";
@@ -29,13 +29,7 @@ function writePdf(folder, name, size) {
 // Attaches the picked files to the open details of NODE; answers each
 // attachment with the stored object behind it, by the file's name.
 async function attach(app, paths) {
-  const before = recordOf(app, BUILTIN_ID)?.revision ?? 0;
-  app.answerDialog(paths);
-  await click(app, '#detail-support [data-action="add-file"]');
-  const record = await until(() => {
-    const saved = recordOf(app, BUILTIN_ID);
-    return saved?.revision > before && saved.graph.attachments.length >= demo.attachments.length + paths.length ? saved : null;
-  }, { timeout: 30000, what: "the files attached and saved" });
+  const record = await attachPicked(app, BUILTIN_ID, paths, demo.attachments.length);
   const added = record.graph.attachments.slice(-paths.length);
   return Object.fromEntries(added.map((attachment) => [attachment.name, {
     id: attachment.id,
@@ -47,8 +41,9 @@ async function attach(app, paths) {
 // (the command that clicks waits for a navigation, and a download is none).
 async function pressSaveCopy(app, attachmentId) {
   const card = `#detail-support [data-sort-row="${attachmentId}"]`;
-  const expanded = await app.script(`return document.querySelector(arguments[0] + " .attachment-toggle").getAttribute("aria-expanded")`, card);
-  if (expanded !== "true") await click(app, `${card} .attachment-toggle`);
+  const toggle = `${card} .attachment-toggle`;
+  const expanded = await app.script("return document.querySelector(arguments[0]).getAttribute('aria-expanded')", toggle);
+  if (expanded !== "true") await click(app, toggle);
   await app.driver.findElement(By.css(`${card} a[download]`)).sendKeys(Key.ENTER);
 }
 
@@ -60,21 +55,21 @@ const failureNotice = (app, text) =>
     return shown.visible && shown.text.startsWith(text) ? shown : null;
   }, { timeout: 30000, what: `the notice "${text}…"` });
 
-const demoGraphShown = (app) =>
-  until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
+// The details of NODE open on the demonstration graph; answers a folder for
+// the files to pick and one to save copies in.
+async function detailsWithFolders(app) {
+  await openDemoDetails(app, NODE);
+  const folders = { picked: join(app.folder, "picked"), saved: join(app.folder, "saved") };
+  Object.values(folders).forEach((folder) => mkdirSync(folder));
+  return folders;
+}
 
 test("Save copy writes the attached file byte for byte where the save dialog answers, also over a file there", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
-    await pageSettled(app);
-    await demoGraphShown(app);
-    const picked = join(app.folder, "picked");
-    const saved = join(app.folder, "saved");
-    mkdirSync(picked);
-    mkdirSync(saved);
+    const { picked, saved } = await detailsWithFolders(app);
     // Under the whole-body limit of the media origin, and above it.
     const sizes = { "report 12 MB.pdf": 12 * MIB, "report 20 MB.pdf": 20 * 1000 * 1000 };
     const paths = Object.entries(sizes).map(([name, size]) => writePdf(picked, name, size));
-    await openDetails(app, NODE);
     const files = await attach(app, paths);
 
     for (const [index, name] of Object.keys(sizes).entries()) {
@@ -96,14 +91,8 @@ test("Save copy writes the attached file byte for byte where the save dialog ans
 
 test("a copy cut off, refused or aimed at a missing folder leaves nothing under its name, keeps the file there and says why", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
-    await pageSettled(app);
-    await demoGraphShown(app);
-    const picked = join(app.folder, "picked");
-    const saved = join(app.folder, "saved");
-    mkdirSync(picked);
-    mkdirSync(saved);
+    const { picked, saved } = await detailsWithFolders(app);
     const paths = ["cut.pdf", "refused.pdf", "lost.pdf"].map((name) => writePdf(picked, name, 12 * MIB));
-    await openDetails(app, NODE);
     const files = await attach(app, paths);
     const destination = join(saved, "copy.pdf");
     writeFileSync(destination, "the copy from last week");
