@@ -29,6 +29,7 @@ async function readFront(body, length) {
       filled += taken.length;
     }
   } finally {
+    // The rest is not wanted; a body that fails to stop has nothing more to give.
     reader.cancel().catch(() => {});
   }
   return front.subarray(0, filled);
