@@ -136,6 +136,12 @@ export function createDesktopBackend(shell = globalThis.pelorinShell) {
     });
   }
 
+  // report({name, reason}) for each download that failed or was refused;
+  // a promise of the function that stops the reports.
+  function onDownloadFailed(report) {
+    return shell.listen('download-failed', (payload) => report(payload));
+  }
+
   return {
     native: true,
     storageLabel: 'on this computer',
@@ -158,5 +164,6 @@ export function createDesktopBackend(shell = globalThis.pelorinShell) {
     exportBackup,
     exportPresentation,
     protectClose,
+    onDownloadFailed,
   };
 }

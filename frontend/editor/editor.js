@@ -10,6 +10,7 @@ import { newGraph, touchUpdatedAt } from '../model/graph.js';
 import { createPresentationMode } from '../navigation/presentation-mode.js';
 import { createRevealTimeline } from '../timeline/timeline.js';
 import { parseTranscript } from '../transcript/parse.js';
+import { isPdfFile } from '../viewer/pdf-signature.js';
 import { wireClicks } from './actions.js';
 import { createCloseGuard } from './close-guard.js';
 import { createDescriptionDialog } from '../description/description-dialog.js';
@@ -20,7 +21,7 @@ import { renderHeader } from './header.js';
 import { loadGraph } from './load-graph.js';
 import { wirePage } from './page-events.js';
 import { wireSearch } from './sidebar.js';
-import { EDITABLE_EXPORT_NOTE, protectWindowClose, restoreLastProject } from './startup.js';
+import { EDITABLE_EXPORT_NOTE, protectWindowClose, reportFailedDownloads, restoreLastProject } from './startup.js';
 
 const TRANSCRIPT_MISSING = 'Transcript file is missing. Replace the transcript in Edit details.';
 
@@ -35,6 +36,8 @@ function attachmentAccess(editor) {
   const record = (attachment) => editor.state.assetFiles.get(attachment.path);
   return {
     url: (attachment) => (record(attachment) ? editor.backend.assetURL(record(attachment)) : null),
+    // The media origin answers byte ranges, so a PDF is checked before its frame loads it.
+    isPdf: (url) => isPdfFile(url),
     allowExternalOpen: false,
     async transcript(attachment) {
       const file = record(attachment);
@@ -233,7 +236,7 @@ export function startEditor(doc = document, shell = globalThis.pelorinShell) {
   editor.renderAll();
   restoreLastProject(editor);
   doc.getElementById('export-editable-note').textContent = EDITABLE_EXPORT_NOTE;
-  protectWindowClose(editor, closeGuardOf(editor)).then((protectedClose) => {
+  Promise.all([protectWindowClose(editor, closeGuardOf(editor)), reportFailedDownloads(editor)]).then(([protectedClose]) => {
     if (protectedClose) markReady(doc);
   });
   return editor;

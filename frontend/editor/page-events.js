@@ -1,6 +1,7 @@
 import { closeOnBackdrop } from '../dom/backdrop-close.js';
 import { makeSortable } from '../dom/sortable.js';
 import { moveItem } from '../model/move-item.js';
+import { replaceFailedMedia } from '../viewer/failed-media.js';
 
 // The detail dialog's attachment cards reorder the selected item's files.
 function wireAttachmentOrder(editor) {
@@ -27,6 +28,7 @@ function wireDetailDialog(editor) {
     if (!dialog.open) editor.detailsClosed();
   });
   closeOnBackdrop(dialog, () => dialog.close());
+  replaceFailedMedia(editor.doc.getElementById('detail-content'), { doc: editor.doc, className: 'attachment-missing' });
 }
 
 // Leaving or hiding the page: a dirty graph is written, and the web view

@@ -36,3 +36,12 @@ export async function protectWindowClose(editor, closeGuard) {
     return false;
   }
 }
+
+// A copy the window could not save says so in the notice, with its reason.
+export async function reportFailedDownloads(editor) {
+  try {
+    await editor.backend.onDownloadFailed(({ name, reason }) => editor.notify(`Could not save ${name}: ${reason}`, true));
+  } catch (error) {
+    editor.notify(`Could not listen for failed downloads: ${error?.message ?? String(error)}`, true);
+  }
+}

@@ -1,18 +1,19 @@
 import { closeOnBackdrop } from '../dom/backdrop-close.js';
+import { previewFailedLine, replaceFailedMedia } from './failed-media.js';
 import { bindMediaGuard } from './media-guard.js';
 import { bindPdfFullscreen } from './pdf-fullscreen.js';
-import { PREVIEW_FAILED, viewerContentHtml } from './viewer-markup.js';
+import { viewerContentHtml } from './viewer-markup.js';
 
 // The attachment viewer: a dialog over the graph that shows one preview
 // entry at a time. In the editor it is modal; in presentation mode it opens
 // without a backdrop inside the viewer layer, plays its media by itself and
 // may follow the presentation plan, when only the plan's controls lead on.
 const FULLSCREEN_CONTENT = '.viewer-pdf-shell, .viewer-video';
-const FAILING_MEDIA = new Set(['img', 'video', 'audio']);
 
 // previews: {previewEntries, previewTitle, renderPreview, resetPager,
 // focusCard}; audio: the audio players; toggleNavigationGraph(): the
-// plan's way back to the graph.
+// plan's way back to the graph. When `attachments` offers isPdf(url), a
+// PDF's frame loads only once its file is found to be one.
 export function createAttachmentViewer({ state, elements, attachments, previews, audio, toggleNavigationGraph, doc = document }) {
   const dialog = elements.previewDialog;
   const content = elements.previewContent;
@@ -59,6 +60,17 @@ export function createAttachmentViewer({ state, elements, attachments, previews,
     focusOpened();
   }
 
+  // The frame of the PDF shown now gets its file, or, for a file that is
+  // no PDF or cannot be read, the viewer's line in place of frame and
+  // toolbar. A viewer moved on meanwhile has dropped the frame.
+  async function loadCheckedPdf(url) {
+    const frame = content.querySelector('.viewer-pdf');
+    const isPdf = await attachments.isPdf(url).catch(() => false);
+    if (!frame?.isConnected) return;
+    if (isPdf) frame.src = url;
+    else frame.closest('.viewer-pdf-shell').replaceWith(previewFailedLine(doc, 'viewer-file'));
+  }
+
   function openPreviewViewer(index, followPlan = false) {
     const entries = previews.previewEntries();
     const entry = entries[index];
@@ -68,15 +80,19 @@ export function createAttachmentViewer({ state, elements, attachments, previews,
     audio.clearAudioPlayers(content);
     state.viewerIndex = index;
     state.viewerFollowsPlan = followPlan === true && state.presentationMode && state.navigationActive;
+    const url = attachments.url(entry);
+    const checkPdf = entry.kind === 'pdf' && Boolean(url) && typeof attachments.isPdf === 'function';
     content.innerHTML = viewerContentHtml({
       entry,
       index,
       count: entries.length,
       title: previews.previewTitle(),
-      url: attachments.url(entry),
+      url,
       followPlan: state.viewerFollowsPlan,
       audioHtml: audio.audioMarkup,
+      pdfFrameEmpty: checkPdf,
     });
+    if (checkPdf) loadCheckedPdf(url);
     showDialog();
     releasePdf = bindPdfFullscreen(content);
     audio.hydrateAudioPlayers(content);
@@ -126,17 +142,6 @@ export function createAttachmentViewer({ state, elements, attachments, previews,
     return true;
   }
 
-  // A picture or media file the engine cannot show leaves one line.
-  function onMediaError(event) {
-    const failed = event.target;
-    if (!FAILING_MEDIA.has(failed?.localName) || !content.contains(failed)) return;
-    stopGuard();
-    const line = doc.createElement('p');
-    line.className = 'viewer-file';
-    line.textContent = PREVIEW_FAILED;
-    failed.replaceWith(line);
-  }
-
   const options = { signal: listeners.signal };
   closeOnBackdrop(dialog, dismissPreviewViewer, options);
   layer?.addEventListener('click', (event) => {
@@ -150,7 +155,7 @@ export function createAttachmentViewer({ state, elements, attachments, previews,
   dialog.addEventListener('close', () => {
     if (!isOpen()) clearViewer();
   }, options);
-  content.addEventListener('error', onMediaError, { ...options, capture: true });
+  replaceFailedMedia(content, { doc, className: 'viewer-file', signal: listeners.signal, onFailed: stopGuard });
 
   return {
     operations: { openPreviewViewer, closePreviewViewer, dismissPreviewViewer },

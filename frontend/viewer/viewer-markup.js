@@ -14,15 +14,18 @@ export function viewerFileHtml(kind, message) {
   return `<div class="viewer-file">${fileIconHtml(kind)}<p>${escapeHtml(message)}</p></div>`;
 }
 
-function pdfHtml(entry, url) {
+// An empty frame is given its file once the file is known to be a PDF.
+function pdfHtml(entry, url, frameEmpty) {
+  const source = frameEmpty ? '' : ` src="${escapeHtml(url)}"`;
   return '<div class="viewer-pdf-shell"><div class="viewer-pdf-toolbar">'
     + '<span class="viewer-pdf-status" role="status" hidden></span>'
     + '<button type="button" class="quiet-button" data-pdf-fullscreen aria-pressed="false">Full screen</button>'
-    + `</div><iframe class="viewer-pdf" title="${escapeHtml(entry.name)}" src="${escapeHtml(url)}"></iframe></div>`;
+    + `</div><iframe class="viewer-pdf" title="${escapeHtml(entry.name)}"${source}></iframe></div>`;
 }
 
-// audioHtml(entry, url) gives the audio player's markup.
-export function viewerBodyHtml(entry, url, audioHtml) {
+// audioHtml(entry, url) gives the audio player's markup; pdfFrameEmpty
+// leaves a PDF's frame without its file.
+export function viewerBodyHtml(entry, url, audioHtml, { pdfFrameEmpty = false } = {}) {
   if (!url) return viewerFileHtml(entry.kind, FILE_MISSING_IN_VIEWER);
   const alt = isNonBlankString(entry.description) ? entry.description : entry.name;
   switch (entry.kind) {
@@ -33,7 +36,7 @@ export function viewerBodyHtml(entry, url, audioHtml) {
     case 'audio':
       return audioHtml(entry, url);
     case 'pdf':
-      return pdfHtml(entry, url);
+      return pdfHtml(entry, url, pdfFrameEmpty);
     default:
       return viewerFileHtml(entry.kind, NO_PREVIEW);
   }
@@ -64,10 +67,10 @@ function footerHtml(index, count) {
     + '</footer>';
 }
 
-// {entry, index, count, title, url, followPlan, audioHtml}
-export function viewerContentHtml({ entry, index, count, title, url, followPlan, audioHtml }) {
+// {entry, index, count, title, url, followPlan, audioHtml, pdfFrameEmpty}
+export function viewerContentHtml({ entry, index, count, title, url, followPlan, audioHtml, pdfFrameEmpty = false }) {
   return headHtml(entry, title, followPlan)
-    + `<div class="viewer-body viewer-body-${escapeHtml(entry.kind)}">${viewerBodyHtml(entry, url, audioHtml)}</div>`
+    + `<div class="viewer-body viewer-body-${escapeHtml(entry.kind)}">${viewerBodyHtml(entry, url, audioHtml, { pdfFrameEmpty })}</div>`
     + descriptionHtml(entry)
     + (followPlan ? '' : footerHtml(index, count));
 }

@@ -20,6 +20,8 @@ struct ExportJob {
 struct NativeState {
   std::shared_ptr<Poisonable<ProjectLibrary>> library;
   std::shared_ptr<Poisonable<std::optional<ExportJob>>> export_job;
+  // The library's session directory, reached without its mutex.
+  std::shared_ptr<const SessionDirectory> sessions;
 };
 
 }  // namespace pelorin

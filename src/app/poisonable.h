@@ -2,6 +2,7 @@
 // A mutex around a value that turns poisoned when a holder fails: a guard
 // destroyed by an escaping exception marks it, and every later lock answers
 // the poison text instead of the value, whose state is no longer trusted.
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <type_traits>
@@ -41,6 +42,9 @@ class Poisonable {
     int exceptions_at_lock_;
   };
 
+  // Whether a holder failed, without waiting for the mutex.
+  bool poisoned() const { return poisoned_; }
+
   // Waits for the mutex; the guard, or the poison text.
   Result<Guard> lock() {
     Guard guard(*this);
@@ -50,7 +54,7 @@ class Poisonable {
 
  private:
   std::mutex mutex_;
-  bool poisoned_ = false;  // guarded by mutex_
+  std::atomic<bool> poisoned_ = false;  // set under mutex_
   T value_;
 };
 

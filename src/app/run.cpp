@@ -14,6 +14,7 @@
 #include "media/graph_asset_handler.h"
 #include "shell/loopback_media_server.h"
 #include "shell/shell.h"
+#include "store/atomic_write.h"
 
 namespace pelorin {
 
@@ -78,7 +79,7 @@ void run(ShellVariant variant) {
   // Setup manages the state before the media server starts and before the
   // page exists, so every media request finds the library.
   shell.register_media_handler(handle_graph_asset_request(
-      [&app] { return library_attachment_lookup(app.state.value().library); },
+      [&app] { return library_attachment_lookup(app.state.value().library, app.state.value().sessions); },
       run_here_when(LoopbackMediaServer::on_server_thread, [&shell](auto work, auto on_failure) {
         shell.pool().spawn_blocking(std::move(work), std::move(on_failure));
       })));
@@ -86,6 +87,7 @@ void run(ShellVariant variant) {
   shell.register_command_handler(command_handler(Dispatcher(command_table()), [&app, &shell] {
     return CommandContext{app.state.value(), shell.pool(), shell.dialogs(), shell};
   }));
+  shell.register_download_files({reserve_file_beside, commit_filled_file});
   app.context = build_context_on_thread();
   if (!shell.build(std::string(kIdentifier), app.context.capability)) {
     fatal("Could not initialize " + std::string(kProductName));

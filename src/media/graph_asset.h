@@ -24,14 +24,13 @@ struct GraphAssetRequest {
   FileBody file_body = FileBody::kRead;   // how a stored file's window is answered
 };
 
-// Resolves a token of a session: the caller takes the library mutex, calls
-// resolve_session_attachment and releases the mutex before returning. A
-// poisoned mutex is a failure like any other.
+// Resolves a token of a session as resolve_session_attachment does, without
+// waiting for a long command. A poisoned library is a failure like any other.
 using AttachmentLookup =
     std::function<Result<ResolvedAttachment>(std::string_view session_id, std::string_view token)>;
 
 // Answers exactly once, never with a body for a refusal. The file is read
-// after `lookup` has returned, so no lock is held during the read.
+// after `lookup` has returned.
 AssetResponse serve_graph_asset(const GraphAssetRequest& request, const AttachmentLookup& lookup);
 
 // The value of the first header called `name`, letter case ignored.

@@ -45,11 +45,12 @@ SpawnBlocking run_here_when(std::function<bool()> may_wait_here, SpawnBlocking e
   };
 }
 
-AttachmentLookup library_attachment_lookup(std::shared_ptr<Poisonable<ProjectLibrary>> library) {
-  return [library = std::move(library)](std::string_view session_id,
-                                        std::string_view token) -> Result<ResolvedAttachment> {
-    return with_lock(*library,
-                     [&](ProjectLibrary& open) { return resolve_session_attachment(open, session_id, token); });
+AttachmentLookup library_attachment_lookup(std::shared_ptr<Poisonable<ProjectLibrary>> library,
+                                           std::shared_ptr<const SessionDirectory> directory) {
+  return [library = std::move(library), directory = std::move(directory)](
+             std::string_view session_id, std::string_view token) -> Result<ResolvedAttachment> {
+    if (library->poisoned()) return failure(kPoisonedLockText);
+    return directory->resolve(session_id, token);
   };
 }
 

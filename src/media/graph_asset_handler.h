@@ -30,9 +30,11 @@ MediaHandler handle_graph_asset_request(LookupSource lookup_source, SpawnBlockin
 // takes it. A thread made to serve saves the hop to the pool and back.
 SpawnBlocking run_here_when(std::function<bool()> may_wait_here, SpawnBlocking elsewhere);
 
-// Tokens of the open project session of `library`: the mutex is held only
-// around resolve_session_attachment, and a poisoned mutex is a failure.
-AttachmentLookup library_attachment_lookup(std::shared_ptr<Poisonable<ProjectLibrary>> library);
+// Tokens of the open project session of `library`, found in its session
+// directory without waiting for the library mutex, which a long command
+// may hold; a poisoned library is a failure.
+AttachmentLookup library_attachment_lookup(std::shared_ptr<Poisonable<ProjectLibrary>> library,
+                                           std::shared_ptr<const SessionDirectory> directory);
 
 // The adapters' request as the handler reads it: the first Range header,
 // its name matched without regard to case; a stored file's window is read

@@ -41,7 +41,7 @@ std::optional<AssetBody> pread_window(int fd, ByteWindow window) {
 
 AssetResponse answer_media(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
                            std::uint64_t length, const WindowReader& read, const WindowOfFile& window_of) {
-  MediaFacts facts{mime, length, false};
+  MediaFacts facts{mime, length, false, window_of != nullptr};
   if (may_be_pdf(facts)) {
     const std::optional<AssetBody> head = read({0, kPdfSignatureLength});
     if (!head) return bare_status(404);

@@ -21,7 +21,9 @@ using WindowReader = std::function<std::optional<AssetBody>(ByteWindow window)>;
 using WindowOfFile = std::function<FileWindow(ByteWindow window)>;
 
 // Tells a verified PDF and plans the answer. A planned body of one byte or
-// more is given by `window_of` when there is one, else read.
+// more is given by `window_of` when there is one, else read. Only a body
+// that is read is bounded: with `window_of`, a GET without a range gets the
+// whole file at any size.
 AssetResponse answer_media(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
                            std::uint64_t length, const WindowReader& read, const WindowOfFile& window_of = nullptr);
 

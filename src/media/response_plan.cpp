@@ -7,7 +7,8 @@ namespace pelorin {
 
 namespace {
 
-// Largest file sent whole to a GET without a range, unless audio or video.
+// Largest file read whole into memory for a GET without a range, unless
+// audio or video. A body sent from the file needs no such bound.
 constexpr std::uint64_t kWholeBodyLimit = 16'777'216;
 
 constexpr std::string_view kPdfMime = "application/pdf";
@@ -67,7 +68,9 @@ bool has_pdf_signature(std::string_view first_bytes) { return first_bytes == kPd
 ResponsePlan plan_media_response(MediaMethod method, std::optional<std::string_view> range, const MediaFacts& facts) {
   range = usable_range(range);
   const bool get = method == MediaMethod::kGet;
-  if (get && !range && !is_media(facts.mime) && facts.length > kWholeBodyLimit) return {413, {}, std::nullopt};
+  if (get && !range && !is_media(facts.mime) && !facts.sent_from_file && facts.length > kWholeBodyLimit) {
+    return {413, {}, std::nullopt};
+  }
   if (range) {
     const std::optional<ByteWindow> window = parse_byte_range(*range, facts.length);
     if (!window) return range_not_satisfiable(facts.length);

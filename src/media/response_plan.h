@@ -23,6 +23,9 @@ struct MediaFacts {
   std::string_view mime;     // the type the attachment was issued with
   std::uint64_t length = 0;  // of the file as opened
   bool verified_pdf = false;
+  // The adapter sends the body from the open file in pieces of its own, so
+  // no body is held in memory whole, whatever the file's size.
+  bool sent_from_file = false;
 };
 
 // Whether the first bytes must be read to tell a verified PDF.

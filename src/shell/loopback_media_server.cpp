@@ -10,6 +10,8 @@
 
 #include "shell/loopback_connections.h"
 #include "shell/loopback_file_send.h"
+#include "shell/loopback_hand_back.h"
+#include "shell/loopback_request_bodies.h"
 
 namespace pelorin {
 
@@ -94,13 +96,16 @@ void write_response(SoupServerMessage* message, LoopbackMediaServer::Impl& serve
   // handler chose to ignore; the handler has read the header already.
   soup_message_headers_remove(soup_server_message_get_request_headers(message), "Range");
   SoupMessageBody* body = soup_server_message_get_response_body(message);
+  const ConnectionHome home{server.server, server.context.get(), &server.connections->table()};
   if (response.file) {
-    send_window_after_head(message, ConnectionHome{server.server, server.context.get(), &server.connections->table()},
-                           std::move(*response.file));
-  } else if (!response.body.empty()) {
-    GBytes* bytes = take_bytes(std::move(response.body));
-    soup_message_body_append_bytes(body, bytes);
-    g_bytes_unref(bytes);
+    send_window_after_head(message, home, std::move(*response.file));
+  } else {
+    hand_back_after_answer(message, home);
+    if (!response.body.empty()) {
+      GBytes* bytes = take_bytes(std::move(response.body));
+      soup_message_body_append_bytes(body, bytes);
+      g_bytes_unref(bytes);
+    }
   }
   soup_message_body_complete(body);
 }
@@ -200,6 +205,7 @@ void serve(LoopbackMediaServer::Impl& impl, std::promise<Status>& listening) {
   // Raw paths: the handler sees the path as sent, never percent-decoded.
   impl.server = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "raw-paths", TRUE, nullptr));
   soup_server_add_handler(impl.server, nullptr, handle_request, &impl, nullptr);
+  refuse_request_bodies(impl.server);
   serve_connections(impl, listening);
   g_object_unref(impl.server);
   g_main_context_pop_thread_default(impl.context.get());

@@ -1,11 +1,14 @@
 #include "shell/navigation_policy.h"
 
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "shell/download_name.h"
+#include "shell/download_saving.h"
 #include "shell/ipc_gate.h"
 
 namespace pelorin {
@@ -18,12 +21,25 @@ bool allowed_navigation(WebKitNavigationPolicyDecision* decision, const Navigati
   return uri && guard.allow_navigation(uri);
 }
 
+struct PolicyContext {
+  const NavigationGuard& guard;
+  EventSink& events;
+};
+
 bool is_success(WebKitURIResponse* response) {
   const guint status = webkit_uri_response_get_status_code(response);
   return status >= 200 && status < 300;
 }
 
-void decide_response(WebKitResponsePolicyDecision* decision, const NavigationGuard& guard) {
+// A file the main frame was sent to fetch and did not get: the page says
+// so, where nothing would happen otherwise.
+void report_refused_download(WebKitURIResponse* response, const char* uri, EventSink& events) {
+  const guint status = webkit_uri_response_get_status_code(response);
+  const std::string answer = std::to_string(status) + " " + soup_status_get_phrase(status);
+  report_download_failure(events, download_file_name(uri ? uri : "", ""), "the file was not sent (" + answer + ")");
+}
+
+void decide_response(WebKitResponsePolicyDecision* decision, const PolicyContext& context) {
   auto* policy = WEBKIT_POLICY_DECISION(decision);
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
   const char* uri = webkit_uri_response_get_uri(response);
@@ -31,15 +47,17 @@ void decide_response(WebKitResponsePolicyDecision* decision, const NavigationGua
   if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
     if (app_origin) return webkit_policy_decision_use(policy);
     if (is_success(response)) return webkit_policy_decision_download(policy);
+    report_refused_download(response, uri, context.events);
     return webkit_policy_decision_ignore(policy);
   }
-  if (app_origin && !guard.allow_frame_document(uri)) return webkit_policy_decision_ignore(policy);
+  if (app_origin && !context.guard.allow_frame_document(uri)) return webkit_policy_decision_ignore(policy);
   webkit_policy_decision_use(policy);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
-  const auto& guard = *static_cast<const NavigationGuard*>(data);
+  const auto& context = *static_cast<const PolicyContext*>(data);
+  const NavigationGuard& guard = context.guard;
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
       if (allowed_navigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision), guard)) {
@@ -52,7 +70,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
       webkit_policy_decision_ignore(decision);
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision), guard);
+      decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision), context);
       return TRUE;
   }
   webkit_policy_decision_ignore(decision);
@@ -88,45 +106,13 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
   return FALSE;
 }
 
-std::string suggested_download_name(WebKitDownload* download, const char* suggested) {
-  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  return download_file_name(uri ? uri : "", suggested ? suggested : "");
-}
-
-gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
-  auto& dialogs = *static_cast<DialogPresenter*>(data);
-  g_object_ref(download);
-  dialogs.show_picker({PickKind::save_file, "Save file", suggested_download_name(download, suggested), std::nullopt},
-                      [download](std::vector<std::filesystem::path> chosen) {
-                        if (chosen.empty()) {
-                          webkit_download_cancel(download);
-                        } else if (gchar* uri = g_filename_to_uri(chosen.front().c_str(), nullptr, nullptr)) {
-                          // The save dialog already had the user confirm replacing a file.
-                          webkit_download_set_allow_overwrite(download, TRUE);
-                          webkit_download_set_destination(download, uri);
-                          g_free(uri);
-                        } else {
-                          webkit_download_cancel(download);
-                        }
-                        g_object_unref(download);
-                      });
-  return TRUE;
-}
-
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer dialogs) {
-  webkit_download_set_allow_overwrite(download, FALSE);
-  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), dialogs);
-}
-
 }  // namespace
 
-void install_navigation_policy(WebKitWebView* view, const NavigationGuard& guard) {
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), const_cast<NavigationGuard*>(&guard));
+void install_navigation_policy(WebKitWebView* view, const NavigationGuard& guard, EventSink& events) {
+  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy), new PolicyContext{guard, events},
+                        [](gpointer owned, GClosure*) { delete static_cast<PolicyContext*>(owned); },
+                        static_cast<GConnectFlags>(0));
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
-}
-
-void ask_download_destinations(WebKitWebContext* context, DialogPresenter& dialogs) {
-  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &dialogs);
 }
 
 }  // namespace pelorin

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "shell/download_saving.h"
 #include "shell/ipc_gate.h"
 #include "shell/loopback_media_server.h"
 #include "shell/navigation_policy.h"
@@ -30,6 +31,7 @@ struct Shell::Impl {
   std::function<Status(Shell&)> setup;
   MediaHandler media_handler;
   CommandHandler command_handler;
+  DownloadFiles download_files;
 
   GtkApplication* application = nullptr;
   std::unique_ptr<PageChannel> channel;
@@ -111,6 +113,8 @@ void Shell::register_media_handler(MediaHandler handler) { impl_->media_handler 
 
 void Shell::register_command_handler(CommandHandler handler) { impl_->command_handler = std::move(handler); }
 
+void Shell::register_download_files(DownloadFiles files) { impl_->download_files = std::move(files); }
+
 Status Shell::build(std::string application_id, std::vector<std::string> capability) {
   if (!gtk_init_check(nullptr, nullptr)) return failure("no display could be opened");
   impl_->application = gtk_application_new(application_id.c_str(), G_APPLICATION_NON_UNIQUE);
@@ -147,7 +151,7 @@ Status Shell::create_main_window(MainWindowSpec spec) {
   }
   register_app_scheme(impl_->context, kept.assets);
   register_media_scheme(impl_->context, impl_->media_handler);
-  ask_download_destinations(impl_->context, *impl_->presenter);
+  save_downloads(impl_->context, *impl_->presenter, impl_->download_files, *impl_->channel);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   impl_->channel->attach(content, kept.media_origin);
@@ -155,7 +159,7 @@ Status Shell::create_main_window(MainWindowSpec spec) {
                                              "user-content-manager", content, "is-controlled-by-automation",
                                              impl_->variant.controlled_by_automation ? TRUE : FALSE, nullptr));
   g_object_unref(content);
-  install_navigation_policy(impl_->view, kept.guard);
+  install_navigation_policy(impl_->view, kept.guard, *impl_->channel);
   g_signal_connect(impl_->view, "load-changed", G_CALLBACK(on_load_changed), impl_->channel.get());
   g_signal_connect(impl_->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                    impl_->channel.get());

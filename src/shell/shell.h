@@ -14,6 +14,7 @@
 #include "shell/blocking_pool.h"
 #include "shell/command_handler.h"
 #include "shell/dialogs.h"
+#include "shell/download_files.h"
 #include "shell/event_sink.h"
 #include "shell/media_handler.h"
 #include "shell/navigation_guard.h"
@@ -54,6 +55,8 @@ class Shell final : public EventSink {
   void on_setup(std::function<Status(Shell&)> setup);
   void register_media_handler(MediaHandler handler);
   void register_command_handler(CommandHandler handler);
+  // How downloads are written until complete and moved into place.
+  void register_download_files(DownloadFiles files);
 
   // Creates the application. Fails when no display can be opened.
   Status build(std::string application_id, std::vector<std::string> capability);

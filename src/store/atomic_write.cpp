@@ -56,6 +56,23 @@ Status PreparedFile::commit() {
   return success();
 }
 
+Result<std::filesystem::path> reserve_file_beside(const std::filesystem::path& target) {
+  const std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) return failure("Missing parent directory.");
+  Result<TempFile> temp = create_temp_file(folder, kTempFilePrefix);
+  if (!temp) return failure(temp.error());
+  temp->path.keep();
+  return temp->path.path();
+}
+
+Status commit_filled_file(const std::filesystem::path& filled, const std::filesystem::path& target) {
+  TempPath temp(filled);
+  UniqueFd fd(::open(filled.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return failure(io_error_text(errno));
+  if (Status synced = sync_to_disk(fd.get()); !synced) return failure(synced.error());
+  return PreparedFile(target, std::move(temp)).commit();
+}
+
 Status write_content_atomic(const std::filesystem::path& target, const ContentWriter& write) {
   Result<PreparedFile> prepared = prepare_file_atomic(target, write);
   if (!prepared) return failure(prepared.error());

@@ -48,6 +48,17 @@ Status write_file_atomic(const std::filesystem::path& target, std::string_view b
 // The value written as compact JSON (see compact_json).
 Status write_json_atomic(const std::filesystem::path& target, const nlohmann::json& value);
 
+// A file that another writer fills, the web view's download say: an empty
+// file under a temporary name beside `target`, reserved for that writer and
+// left in place (the caller commits or removes it). A target without a
+// parent folder: "Missing parent directory.".
+Result<std::filesystem::path> reserve_file_beside(const std::filesystem::path& target);
+
+// Flushes the file that another writer filled under `filled` and moves it
+// over `target` as PreparedFile::commit does. On failure `filled` is
+// removed and the target keeps its former content.
+Status commit_filled_file(const std::filesystem::path& filled, const std::filesystem::path& target);
+
 // Flushes a folder's entries (a rename into it, a new file) to stable storage.
 Status sync_directory(const std::filesystem::path& folder);
 

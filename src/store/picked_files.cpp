@@ -49,6 +49,7 @@ Result<std::vector<AssetRecord>> copy_picked_attachments(ProjectLibrary& library
   for (const fs::path& path : paths) {
     Result<AssetRecord> asset = copy_picked_file(*library.session, path);
     if (!asset) return failure(asset.error());
+    library.directory->add_token(session_id, asset->token, library.session->tokens.at(asset->token));
     assets.push_back(std::move(*asset));
   }
   return assets;

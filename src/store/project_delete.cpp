@@ -14,7 +14,10 @@ Status mark_project_deleted(ProjectLibrary& library, std::string_view graph_id) 
   }
   const nlohmann::json marker = {{"id", std::string(graph_id)}};
   if (Status written = write_json_atomic(folder / "deleted.json", marker); !written) return written;
-  if (library.session && library.session->project_folder == folder) library.session.reset();
+  if (library.session && library.session->project_folder == folder) {
+    library.session.reset();
+    library.directory->publish(nullptr);
+  }
   return success();
 }
 

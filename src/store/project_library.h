@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -13,25 +14,12 @@
 
 #include "common/result.h"
 #include "common/unique_fd.h"
+#include "store/managed_attachment.h"
 #include "store/payload.h"
 #include "store/record.h"
+#include "store/session_directory.h"
 
 namespace pelorin {
-
-// What an attachment token stands for.
-struct ManagedAttachment {
-  std::string path;  // "objects/<uuid>", relative to the project folder
-  std::string mime;
-  std::uint64_t size = 0;
-};
-
-// A token resolved to its stored file.
-struct ResolvedAttachment {
-  std::filesystem::path path;  // canonical absolute path of the stored file
-  std::string stored_path;     // "objects/<uuid>"
-  std::string mime;
-  std::uint64_t size = 0;
-};
 
 struct ProjectSession {
   std::string id;
@@ -49,6 +37,9 @@ struct ProjectLibrary {
   std::filesystem::path root;
   std::optional<ProjectSession> session;
   UniqueFd lock;  // library.lock, held under an exclusive lock for the life of the process
+  // The tokens of `session` for media lookups that do not take the mutex;
+  // kept up to date by every operation that opens, closes or adds to it.
+  std::shared_ptr<SessionDirectory> directory = std::make_shared<SessionDirectory>();
 };
 
 // What an export works from, taken under the library mutex.
@@ -96,6 +87,10 @@ Status create_project_in_library(const std::filesystem::path& root, const nlohma
 // The stored file of a token of the open session, for media and transcripts.
 Result<ResolvedAttachment> resolve_session_attachment(const ProjectLibrary& library, std::string_view session_id,
                                                       std::string_view token);
+
+// The stored file of `attachment`, checked to lie inside `project_folder`.
+Result<ResolvedAttachment> resolve_managed_attachment(const std::filesystem::path& project_folder,
+                                                      const ManagedAttachment& attachment);
 
 // Copies regular files (nothing else is opened) into objects/ of the open
 // project; each new object's name is its token. A failure keeps the files

@@ -49,6 +49,7 @@ Result<ProjectPayload> load_project(ProjectLibrary& library, std::string_view gr
   // Replacing the session ends the former one and every token it issued.
   library.session = std::move(session);
   const ProjectSession& opened = *library.session;
+  library.directory->publish(&opened);
   return ProjectPayload{opened.record.graph, opened.record.revision, opened.id, std::move(*assets),
                         std::nullopt};
 }

@@ -11,8 +11,12 @@ Result<ResolvedAttachment> resolve_session_attachment(const ProjectLibrary& libr
   const ProjectSession& session = *library.session;
   const auto found = session.tokens.find(std::string(token));
   if (found == session.tokens.end()) return failure("Unknown attachment.");
-  const ManagedAttachment& attachment = found->second;
-  Result<std::filesystem::path> file = resolve_inside(session.project_folder, attachment.path);
+  return resolve_managed_attachment(session.project_folder, found->second);
+}
+
+Result<ResolvedAttachment> resolve_managed_attachment(const std::filesystem::path& project_folder,
+                                                      const ManagedAttachment& attachment) {
+  Result<std::filesystem::path> file = resolve_inside(project_folder, attachment.path);
   if (!file) return failure(file.error());
   return ResolvedAttachment{std::move(*file), attachment.path, attachment.mime, attachment.size};
 }

@@ -350,11 +350,31 @@ export async function dragStillNode(app, id, dx, dy) {
 // Selects a node by its entry in the sidebar.
 export const selectInSidebar = (app, id) => click(app, `#entity-list [data-select-node="${id}"]`);
 
+// Attaches the picked files through "＋ Add file" of the open details of an
+// item of the library's graph `graphId`, which has `listed` files before;
+// answers the record saved with them.
+export async function attachPicked(app, graphId, paths, listed) {
+  app.answerDialog(paths);
+  await click(app, '#detail-support [data-action="add-file"]');
+  return until(() => {
+    const saved = recordOf(app, graphId);
+    return saved?.graph.attachments.length === listed + paths.length ? saved : null;
+  }, { timeout: 30000, what: "the files attached and saved" });
+}
+
 // Opens the detail dialog of a node chosen in the sidebar.
 export async function openDetails(app, id) {
   await selectInSidebar(app, id);
   await click(app, '[data-action="open-details"]');
   await until(() => dialogOpen(app, "detail-dialog"), { what: `the details of ${id}` });
+}
+
+// The details of a node of the demonstration graph, opened once the page is
+// live and the graph drawn.
+export async function openDemoDetails(app, id) {
+  await pageSettled(app);
+  await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
+  await openDetails(app, id);
 }
 
 export async function closeDetails(app) {

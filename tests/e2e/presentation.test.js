@@ -49,13 +49,14 @@ const viewerShown = (app) =>
       steps: content.querySelectorAll('[data-action="viewer-step"]').length,
     };`);
 
-// A step with a file opens it in the viewer, following the plan.
+// A step with a file opens it in the viewer, following the plan. A PDF's
+// frame gets its file once the file is found to be one.
 async function showsFileStep(app, index, kind) {
   await footerReads(app, statusAt(index));
   const name = stepFile(index).name;
   const shown = await until(async () => {
     const viewer = await viewerShown(app);
-    return viewer.open && viewer.name === name ? viewer : null;
+    return viewer.open && viewer.name === name && viewer.kind !== null ? viewer : null;
   }, { what: `the viewer on ${name}` });
   assert.deepEqual(shown, { open: true, name, kind, back: true, steps: 0 });
 }

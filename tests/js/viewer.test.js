@@ -20,6 +20,8 @@ test('the viewer body by kind, and the lines for missing and unpreviewable files
   assert.ok(pdf.includes('<button type="button" class="quiet-button" data-pdf-fullscreen aria-pressed="false">Full screen</button>'));
   assert.ok(pdf.includes('<span class="viewer-pdf-status" role="status" hidden></span>'));
   assert.ok(pdf.includes('<iframe class="viewer-pdf" title="report &quot;1&quot;.pdf" src="http://127.0.0.1:5/s/t"></iframe>'));
+  const unchecked = viewerBodyHtml({ kind: 'pdf', name: 'r.pdf' }, url, audioHtml, { pdfFrameEmpty: true });
+  assert.ok(unchecked.includes('<iframe class="viewer-pdf" title="r.pdf"></iframe>'), 'a frame left for its file to be checked');
   assert.ok(viewerBodyHtml({ kind: 'audio', id: 'a', name: 'talk' }, url, audioHtml).startsWith('<div class="audio-player"'));
   assert.ok(viewerBodyHtml({ kind: 'pdf', name: 'r.pdf' }, null, audioHtml).includes('<p>This file is missing from the graph folder.</p>'));
   assert.ok(viewerBodyHtml({ kind: 'document', name: 'notes.txt' }, url, audioHtml).includes('<p>A preview is not available for this file.</p>'));

@@ -172,6 +172,34 @@ TEST_F(GraphAssetTest, A20MBPdfIsServedInWindowsOnly) {
   EXPECT_EQ(body_bytes(head.body), "");
 }
 
+TEST_F(GraphAssetTest, AGetWithoutARangeIsAnsweredWholeAtAnySizeWhenSentFromTheFile) {
+  // The loopback origin sends from the open file, so nothing bounds it; a
+  // range and media without one keep their window.
+  constexpr std::uint64_t kSize = 20'000'000;
+  files_.add_sparse("pdf", "application/pdf", "%PDF-1.7\n", kSize);
+  files_.add_sparse("long-video", "video/mp4", "x", kSize);
+  const auto window_of = [&](std::string_view token, std::optional<std::string_view> range) {
+    return serve_graph_asset({"GET", "/" + session_path(token), range, FileBody::kWindow}, files_.lookup());
+  };
+
+  const AssetResponse whole = window_of("pdf", std::nullopt);
+  EXPECT_EQ(whole.status, 200u);
+  EXPECT_EQ(whole.headers, bytes_headers("application/pdf", kSize, true));
+  ASSERT_TRUE(whole.file);
+  EXPECT_EQ(whole.file->window.start, 0u);
+  EXPECT_EQ(whole.file->window.length, kSize);
+
+  const AssetResponse ranged = window_of("pdf", "bytes=0-");
+  EXPECT_EQ(ranged.status, 206u);
+  ASSERT_TRUE(ranged.file);
+  EXPECT_EQ(ranged.file->window.length, kWindow);
+
+  const AssetResponse video = window_of("long-video", std::nullopt);
+  EXPECT_EQ(video.status, 206u);
+  ASSERT_TRUE(video.file);
+  EXPECT_EQ(video.file->window.length, kWindow);
+}
+
 TEST_F(GraphAssetTest, OnlyAVerifiedPdfEscapesTheSandbox) {
   struct Case {
     const char* token;

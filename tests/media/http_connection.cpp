@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 namespace pelorin::testing {
 
@@ -43,6 +44,28 @@ int open_descriptor_count() {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
   return count - 1;  // the listing's own descriptor
 }
+
+namespace {
+
+// A "<name>: <n> kB" line of /proc/self/status, in bytes.
+std::int64_t status_bytes(std::string_view name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(name) && line.size() > name.size() && line[name.size()] == ':') {
+      return std::stoll(line.substr(name.size() + 1)) * 1024;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+PeakMemoryGrowth::PeakMemoryGrowth() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  start_ = status_bytes("VmHWM");
+}
+
+std::int64_t PeakMemoryGrowth::bytes() const { return status_bytes("VmHWM") - start_; }
 
 HttpConnection::HttpConnection(int port, int receive_buffer)
     : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {

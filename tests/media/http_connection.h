@@ -3,6 +3,7 @@
 // benchmarks that hold many connections at once or misbehave on purpose:
 // requests go out as written, answers are read framed by Content-Length.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,18 @@ int origin_port(std::string_view origin);
 
 // The number of descriptors this process has open.
 int open_descriptor_count();
+
+// How far this process's peak resident memory rises above where it stood
+// when the measure began: the kernel's high-water mark is reset to the
+// present use at the start.
+class PeakMemoryGrowth {
+ public:
+  PeakMemoryGrowth();
+  std::int64_t bytes() const;
+
+ private:
+  std::int64_t start_;
+};
 
 class HttpConnection {
  public:

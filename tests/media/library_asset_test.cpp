@@ -1,12 +1,14 @@
 // The media handler on a real project library: tokens issued by opening a
-// project, resolved under the library mutex, and ended by the next opening.
+// project, resolved without the library mutex, and ended by the next opening.
 #include <gtest/gtest.h>
 
+#include <future>
 
 #include "../store/library_fixture.h"
 #include "media/graph_asset.h"
 #include "media/graph_asset_handler.h"
 #include "media_fixture.h"
+#include "store/project_delete.h"
 
 namespace pelorin {
 namespace {
@@ -57,8 +59,8 @@ class LibraryAssetTest : public testing::LibraryTest {
     return std::move(*payload);
   }
 
-  // What the application hands in: the lookup under the library mutex.
-  AttachmentLookup lookup() { return library_attachment_lookup(shared_); }
+  // What the application hands in.
+  AttachmentLookup lookup() { return library_attachment_lookup(shared_, sessions_); }
 
   AssetResponse request(std::string_view method, const ProjectPayload& payload, std::string_view id,
                         std::optional<std::string_view> range = std::nullopt) {
@@ -72,6 +74,7 @@ class LibraryAssetTest : public testing::LibraryTest {
     throw std::runtime_error("no attachment " + std::string(id));
   }
 
+  std::shared_ptr<const SessionDirectory> sessions_ = library_.directory;
   std::shared_ptr<Poisonable<ProjectLibrary>> shared_ =
       std::make_shared<Poisonable<ProjectLibrary>>(std::move(library_));
 };
@@ -106,6 +109,31 @@ TEST_F(LibraryAssetTest, LargeStoredPdfIsReadOnlyInWindows) {
   const AssetResponse head = request("HEAD", a, "scan");
   EXPECT_EQ(head.status, 200u);
   EXPECT_EQ(head.headers, bytes_headers("application/pdf", 20'000'000, true));
+}
+
+TEST_F(LibraryAssetTest, TokensAreFoundWhileALongCommandHoldsTheLibrary) {
+  const ProjectPayload a = open("A");
+  auto held = shared_->lock();
+  ASSERT_TRUE(held);
+  // A file added while the library is held is served at once, and so are
+  // the tokens the session had.
+  testing::write_text(root_ / "picked.png", "picked");
+  Result<std::vector<AssetRecord>> added = copy_picked_attachments(**held, a.session, {root_ / "picked.png"});
+  ASSERT_TRUE(added) << added.error();
+  auto answers = std::async(std::launch::async, [&] {
+    const AssetResponse picked =
+        serve_graph_asset({"GET", "/" + a.session + "/" + added->front().token, std::nullopt}, lookup());
+    return std::pair{request("GET", a, "photo").status, picked};
+  });
+  ASSERT_EQ(answers.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the lookup waited";
+  const auto [photo, picked] = answers.get();
+  EXPECT_EQ(photo, 200u);
+  EXPECT_EQ(picked.status, 200u);
+  EXPECT_EQ(body_bytes(picked.body), "picked");
+
+  // Deleting the open project ends its tokens.
+  ASSERT_TRUE(mark_project_deleted(**held, "A"));
+  EXPECT_EQ(std::async(std::launch::async, [&] { return request("GET", a, "photo").status; }).get(), 404u);
 }
 
 TEST_F(LibraryAssetTest, PostOnAValidUrlIsNotAllowed) {

@@ -12,6 +12,7 @@
 
 #include "http_connection.h"
 #include "media/graph_asset_handler.h"
+#include "demo/builtin_demo.h"
 #include "media_fixture.h"
 #include "shell/loopback_media_server.h"
 
@@ -29,6 +30,7 @@ class LoopbackConnections : public ::testing::Test {
  protected:
   void SetUp() override {
     files_.add("movie", "video/mp4", testing::patterned_bytes(kMovieBytes));
+    files_.add("photo", "image/jpeg", testing::patterned_bytes(5000));
     std::ofstream(files_.folder() / "huge").close();
     std::filesystem::resize_file(files_.folder() / "huge", kHuge);
     start_server({});
@@ -205,6 +207,140 @@ TEST_F(LoopbackConnections, ConnectionsBeyondTheBoundAreRefusedWhileTheOthersKee
     served = next.send(movie_request("bytes=0-9")) && next.read_reply(1s).has_value();
   }
   EXPECT_TRUE(served);
+}
+
+// One request of each kind of answer: those libsoup writes itself (404,
+// 405, 416, HEAD, a built-in file from memory) and those sent from the file
+// (206, 200).
+struct AnswerKind {
+  std::string name;
+  std::string request;
+  unsigned status;
+  bool head_only;  // the answer to a HEAD carries no body
+};
+
+class AnswerKinds : public LoopbackConnections {
+ protected:
+  std::vector<AnswerKind> kinds() const {
+    const std::string movie = "/" + std::string(kSession) + "/movie";
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+    return {
+        {"404", testing::get_request(port_, "/none"), 404, false},
+        {"405", "POST " + movie + " HTTP/1.1\r\n" + host + "\r\n", 405, false},
+        {"416", movie_request("bytes=9999999-"), 416, false},
+        {"HEAD", "HEAD " + movie + " HTTP/1.1\r\n" + host + "\r\n", 200, true},
+        {"built-in file", testing::get_request(port_, "/builtin/" + builtin_image()), 200, false},
+        {"206", movie_request("bytes=0-9"), 206, false},
+        {"200", testing::get_request(port_, "/" + std::string(kSession) + "/photo"), 200, false},
+    };
+  }
+
+  // A connection answered once with `kind`, left open by the client.
+  static std::unique_ptr<HttpConnection> answered(int port, const AnswerKind& kind) {
+    auto client = std::make_unique<HttpConnection>(port);
+    EXPECT_TRUE(client->send(kind.request)) << kind.name;
+    const auto reply = kind.head_only ? client->read_head(10s) : client->read_reply(10s);
+    EXPECT_TRUE(reply) << kind.name << ": no answer";
+    if (reply) EXPECT_EQ(reply->status, kind.status) << kind.name;
+    return client;
+  }
+
+  void expect_still_serving() {
+    HttpConnection after(port_);
+    ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
+    const auto reply = after.read_reply(10s);
+    ASSERT_TRUE(reply) << "the origin stopped serving";
+    EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+  }
+
+ private:
+  static std::string builtin_image() {
+    for (const EmbeddedFile& file : builtin_media_files()) {
+      if (file.path.ends_with(".jpg")) return std::string(file.path);
+    }
+    ADD_FAILURE() << "no built-in picture";
+    return {};
+  }
+};
+
+TEST_F(AnswerKinds, ConnectionsTheClientClosesGiveBackTheirDescriptorAndSlotWhateverTheirLastAnswer) {
+  const int before = settled_descriptor_level();
+  // More in a row than there are slots: a slot kept by an ended connection
+  // would refuse the later ones.
+  for (const AnswerKind& kind : kinds()) {
+    for (int i = 0; i < 300; ++i) {
+      auto client = answered(port_, kind);
+      if (::testing::Test::HasFailure()) FAIL() << kind.name << " connection " << i;
+    }
+    EXPECT_TRUE(descriptors_return_to(before + kTolerance))
+        << kind.name << ": " << testing::open_descriptor_count() << " open, " << before << " before";
+  }
+  expect_still_serving();
+}
+
+TEST_F(AnswerKinds, IdleConnectionsAreClosedAndFreedWhateverTheirLastAnswer) {
+  constexpr auto kIdle = 1500ms;
+  start_server({kIdle, 256});
+  const int before = settled_descriptor_level();
+  // Each round fills almost every slot with idle connections; a round whose
+  // connections were closed but kept their slots would leave the next one
+  // refused.
+  const std::vector<AnswerKind> all = kinds();
+  const int each = 255 / static_cast<int>(all.size());
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::pair<std::string, std::unique_ptr<HttpConnection>>> idle;
+    for (const AnswerKind& kind : all) {
+      for (int i = 0; i < each; ++i) idle.emplace_back(kind.name, answered(port_, kind));
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "round " << round;
+    for (auto& [name, client] : idle) EXPECT_TRUE(client->closed_by_server(30s)) << name << " was kept open";
+    idle.clear();
+    EXPECT_TRUE(descriptors_return_to(before + kTolerance))
+        << "round " << round << ": " << testing::open_descriptor_count() << " open, " << before << " before";
+  }
+  expect_still_serving();
+}
+
+// A request that announces a body of 256 MiB, and the body's first bytes
+// sent after its head as a client would.
+struct AnnouncedBody {
+  std::string name;
+  std::string head_fields;
+  std::string piece;  // what the client sends over and over
+};
+
+TEST_F(LoopbackConnections, RequestBodiesAreRefusedUnreadWithoutTheServersMemory) {
+  const std::string zeros(65536, '\0');
+  const std::string chunk = "10000\r\n" + zeros + "\r\n";
+  const std::vector<AnnouncedBody> bodies{
+      {"Content-Length", "Content-Length: " + std::to_string(kHuge) + "\r\n", zeros},
+      {"chunked", "Transfer-Encoding: chunked\r\n", chunk},
+  };
+  const int before = settled_descriptor_level();
+  for (const AnnouncedBody& body : bodies) {
+    SCOPED_TRACE(body.name);
+    const testing::PeakMemoryGrowth growth;
+    HttpConnection client(port_);
+    const std::string path = "/" + std::string(kSession) + "/movie";
+    ASSERT_TRUE(client.send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n" +
+                            body.head_fields + "\r\n"));
+    // Answered on the head alone.
+    const auto reply = client.read_head(10s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 413u);
+    // The body then meets a closed connection long before its end.
+    std::uint64_t sent = 0;
+    while (sent < kHuge && client.send(body.piece)) sent += body.piece.size();
+    EXPECT_LT(sent, kHuge);
+    EXPECT_LT(growth.bytes(), 8 << 20) << "peak memory grew by " << growth.bytes() << " bytes";
+  }
+  EXPECT_TRUE(descriptors_return_to(before + kTolerance))
+      << testing::open_descriptor_count() << " open, " << before << " before";
+  HttpConnection after(port_);
+  ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
+  const auto reply = after.read_reply(10s);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, testing::patterned_bytes(10));
 }
 
 }  // namespace

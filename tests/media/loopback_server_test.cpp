@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "demo/builtin_demo.h"
+#include "http_connection.h"
 #include "media/graph_asset_handler.h"
 #include "media_fixture.h"
 #include "shell/blocking_pool.h"
@@ -201,7 +202,6 @@ TEST_P(LoopbackServerTest, AnswersAreTheHandlersOwnWithHeadersInOrder) {
       {"GET", "photo", "bytes=0-1,5-6"},
       {"GET", "empty", "bytes=0-10"},
       {"GET", "photo", "bytes=0-9\x80"},
-      {"GET", "scan", std::nullopt},
       {"GET", "scan", "bytes=0-"},
       {"HEAD", "scan", std::nullopt},
       {"GET", "fake", std::nullopt},
@@ -351,6 +351,25 @@ TEST_P(LoopbackServerTest, FileBodiesSentFromTheFileKeepTheConnectionForTheNextR
   std::size_t connects = 0;
   for (std::size_t at = 0; (at = trace.find("Connected to ", at)) != std::string::npos; ++at) ++connects;
   EXPECT_EQ(connects, 1u) << trace;
+}
+
+TEST_P(LoopbackServerTest, AGetWithoutARangeGetsAWholeFileOfAnySizeWithoutTheServersMemory) {
+  // Over the in-memory bound of the scheme: the origin sends it from the
+  // file, so a viewer or a download that asks without a range gets it all.
+  const std::string bytes = testing::patterned_bytes(20'000'000);
+  files_.add("large", "image/png", bytes);
+  const std::string head = (files_.folder() / "large.head").string();
+  const std::string body = (files_.folder() / "large.body").string();
+
+  const testing::PeakMemoryGrowth growth;
+  ASSERT_EQ(curl({"--dump-header", head, "--output", body, url(session_path("large"))}), 0);
+  const std::int64_t grown = growth.bytes();
+
+  const HttpAnswer answer = parse_head(read_file(head));
+  EXPECT_EQ(answer.status, 200u);
+  EXPECT_EQ(without_transport(answer.headers, {}), testing::bytes_headers("image/png", bytes.size(), false));
+  EXPECT_TRUE(read_file(body) == bytes);
+  EXPECT_LT(grown, 8 << 20) << "peak memory grew by " << grown << " bytes";
 }
 
 TEST_P(LoopbackServerTest, BuiltinMediaAnswerTheBytesOfDemoAsset) {

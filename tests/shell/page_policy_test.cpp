@@ -18,7 +18,7 @@ TEST(ContentSecurityPolicy, NamesTheMediaOriginAndThePageHashes) {
             "default-src 'self'; script-src 'self' 'sha256-AAAA' 'sha256-BBBB'; style-src 'self' 'unsafe-inline'; "
             "img-src 'self' data: blob: graph-asset: http://127.0.0.1:43123; "
             "media-src 'self' blob: graph-asset: http://127.0.0.1:43123; "
-            "frame-src 'self' graph-asset: http://127.0.0.1:43123; connect-src ipc: ipc://localhost; "
+            "frame-src 'self' graph-asset: http://127.0.0.1:43123; connect-src ipc: ipc://localhost http://127.0.0.1:43123; "
             "object-src 'none'; base-uri 'none'; form-action 'none'");
   EXPECT_EQ(content_security_policy("http://127.0.0.1:1", {}).substr(0, 42),
             "default-src 'self'; script-src 'self'; sty");

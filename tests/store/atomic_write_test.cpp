@@ -116,5 +116,45 @@ TEST(PreparedFileTest, FailureOfTheWriterIsTheAnswerAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(fs::exists(folder / "current.json"));
 }
 
+TEST(FilledFileTest, AReservedFileStaysEmptyBesideItsTargetUntilCommittedOverIt) {
+  TempFolder folder;
+  const fs::path target = folder / "copy.pdf";
+  write_text(target, "kept until the copy is whole");
+
+  Result<fs::path> reserved = reserve_file_beside(target);
+  ASSERT_TRUE(reserved) << reserved.error();
+  EXPECT_EQ(reserved->parent_path(), folder.path());
+  EXPECT_TRUE(is_fresh_name(reserved->filename().string(), kTempFilePrefix));
+  EXPECT_EQ(read_text(*reserved), "");
+  write_text(*reserved, "%PDF-1.7 whole");
+  EXPECT_EQ(read_text(target), "kept until the copy is whole");
+
+  ASSERT_TRUE(commit_filled_file(*reserved, target));
+  EXPECT_EQ(read_text(target), "%PDF-1.7 whole");
+  EXPECT_THAT(temp_file_names(folder.path()), IsEmpty());
+}
+
+TEST(FilledFileTest, FailuresNameTheirCauseKeepTheTargetAndLeaveNoTemporaryFile) {
+  TempFolder folder;
+  EXPECT_EQ(reserve_file_beside("copy.pdf").error(), "Missing parent directory.");
+  EXPECT_EQ(reserve_file_beside(folder / "gone" / "copy.pdf").error(), "No such file or directory (os error 2)");
+
+  const fs::path folder_target = folder / "copy.pdf";
+  fs::create_directory(folder_target);
+  write_text(folder_target / "inside", "kept");
+  Result<fs::path> reserved = reserve_file_beside(folder_target);
+  ASSERT_TRUE(reserved) << reserved.error();
+  const Status moved = commit_filled_file(*reserved, folder_target);
+  ASSERT_FALSE(moved);
+  EXPECT_EQ(moved.error(), "failed to persist temporary file: Is a directory (os error 21)");
+  EXPECT_EQ(read_text(folder_target / "inside"), "kept");
+  EXPECT_THAT(temp_file_names(folder.path()), IsEmpty());
+
+  const Status vanished = commit_filled_file(folder / ".tmpGONE00", folder / "other.pdf");
+  ASSERT_FALSE(vanished);
+  EXPECT_EQ(vanished.error(), "No such file or directory (os error 2)");
+  EXPECT_FALSE(fs::exists(folder / "other.pdf"));
+}
+
 }  // namespace
 }  // namespace pelorin

@@ -1,0 +1,99 @@
+#include "shell/loopback_hand_back.h"
+
+#include <fcntl.h>
+#include <gio/gfiledescriptorbased.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace pelorin {
+
+namespace {
+
+// Connections handed back as they are, when bytes the client sent may wait
+// unread in libsoup's own buffer: each hand-back wraps the connection once
+// more, so a client that keeps sending ahead of the answers is cut off.
+constexpr std::uintptr_t kMostWrappings = 8;
+constexpr char kWrappingsKey[] = "pelorin-wrappings";
+
+// The connection to give back to libsoup: a fresh one over a duplicate of
+// the socket when nothing of the client's is read ahead, so the layers do
+// not pile up over a long keep-alive; else the same one, or nothing once it
+// is wrapped too often.
+GIOStream* next_connection(const ConnectionHome& home, const std::string& peer, GIOStream* connection,
+                           GSocket* duplicate) {
+  GInputStream* input = g_io_stream_get_input_stream(connection);
+  const bool read_ahead = !G_IS_POLLABLE_INPUT_STREAM(input) ||
+                          g_pollable_input_stream_is_readable(G_POLLABLE_INPUT_STREAM(input));
+  if (!read_ahead) {
+    home.connections->move_to(peer, duplicate);
+    return G_IO_STREAM(g_socket_connection_factory_create_connection(duplicate));
+  }
+  GObject* output = G_OBJECT(g_io_stream_get_output_stream(connection));
+  const auto wrappings = reinterpret_cast<std::uintptr_t>(g_object_get_data(output, kWrappingsKey)) + 1;
+  g_object_set_data(output, kWrappingsKey, reinterpret_cast<gpointer>(wrappings));
+  if (wrappings > kMostWrappings) return nullptr;
+  home.connections->touch(peer);
+  return G_IO_STREAM(g_object_ref(connection));
+}
+
+// Runs once libsoup has written the last byte of an answer of its own.
+void take_back_connection(SoupServerMessage* message, gpointer data) {
+  const ConnectionHome home = *static_cast<ConnectionHome*>(data);  // the steal may drop the message
+  const bool keep_alive = keeps_alive(message);
+  const std::string peer = peer_key(soup_server_message_get_remote_address(message));
+  GIOStream* connection = soup_server_message_steal_connection(message);
+  if (!connection) return;
+  GOutputStream* output = g_io_stream_get_output_stream(connection);
+  if (keep_alive && G_IS_FILE_DESCRIPTOR_BASED(output)) {
+    hand_back(home, peer, connection, g_file_descriptor_based_get_fd(G_FILE_DESCRIPTOR_BASED(output)));
+  } else {
+    g_io_stream_close(connection, nullptr, nullptr);
+  }
+  g_object_unref(connection);
+}
+
+}  // namespace
+
+// libsoup's rule for keeping a connection after an answer: HTTP/1.1 unless
+// either side said "close"; HTTP/1.0 only when the answer says Keep-Alive.
+bool keeps_alive(SoupServerMessage* message) {
+  SoupMessageHeaders* answer = soup_server_message_get_response_headers(message);
+  if (soup_server_message_get_http_version(message) == SOUP_HTTP_1_0) {
+    return soup_message_headers_header_contains(answer, "Connection", "Keep-Alive");
+  }
+  return !soup_message_headers_header_contains(soup_server_message_get_request_headers(message), "Connection",
+                                               "close") &&
+         !soup_message_headers_header_contains(answer, "Connection", "close");
+}
+
+// The stream libsoup gave up is closed unless it serves on: dropping it
+// would leave its descriptor open for ever.
+void hand_back(const ConnectionHome& home, const std::string& peer, GIOStream* connection, int socket) {
+  const int duplicate_fd = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+  GSocket* duplicate = duplicate_fd < 0 ? nullptr : g_socket_new_from_fd(duplicate_fd, nullptr);
+  if (!duplicate) {
+    if (duplicate_fd >= 0) ::close(duplicate_fd);
+    g_io_stream_close(connection, nullptr, nullptr);
+    return;
+  }
+  GIOStream* next = next_connection(home, peer, connection, duplicate);
+  GSocketAddress* local = g_socket_get_local_address(duplicate, nullptr);
+  GSocketAddress* remote = g_socket_get_remote_address(duplicate, nullptr);
+  const bool accepted =
+      next && local && remote && soup_server_accept_iostream(home.server, next, local, remote, nullptr);
+  if (next && !accepted) g_io_stream_close(next, nullptr, nullptr);
+  if (!accepted || next != connection) g_io_stream_close(connection, nullptr, nullptr);
+  if (next) g_object_unref(next);
+  if (local) g_object_unref(local);
+  if (remote) g_object_unref(remote);
+  g_object_unref(duplicate);
+}
+
+void hand_back_after_answer(SoupServerMessage* message, const ConnectionHome& home) {
+  g_signal_connect_data(message, "wrote-body", G_CALLBACK(take_back_connection), new ConnectionHome(home),
+                        [](gpointer data, GClosure*) { delete static_cast<ConnectionHome*>(data); },
+                        static_cast<GConnectFlags>(0));
+}
+
+}  // namespace pelorin
