@@ -241,7 +241,9 @@ class AnswerKinds : public LoopbackConnections {
     EXPECT_TRUE(client->send(kind.request)) << kind.name;
     const auto reply = kind.head_only ? client->read_head(10s) : client->read_reply(10s);
     EXPECT_TRUE(reply) << kind.name << ": no answer";
-    if (reply) EXPECT_EQ(reply->status, kind.status) << kind.name;
+    if (reply) {
+      EXPECT_EQ(reply->status, kind.status) << kind.name;
+    }
     return client;
   }
 
@@ -299,6 +301,24 @@ TEST_F(AnswerKinds, IdleConnectionsAreClosedAndFreedWhateverTheirLastAnswer) {
         << "round " << round << ": " << testing::open_descriptor_count() << " open, " << before << " before";
   }
   expect_still_serving();
+}
+
+TEST_F(AnswerKinds, AClientThatAsksAgainAsSoonAsItHasTheBytesKeepsItsConnection) {
+  // Such a client's next request may reach the socket before the server
+  // gives the connection back: that is no request sent ahead, and the
+  // connection must serve on however often it happens. (After an answer
+  // without a body the two cannot be told apart, and a client that keeps
+  // asking at once is cut off after a few, as one sending ahead is.)
+  for (const AnswerKind& kind : kinds()) {
+    if ((kind.status != 200 && kind.status != 206) || kind.head_only) continue;
+    HttpConnection client(port_);
+    for (int i = 0; i < 1000; ++i) {
+      ASSERT_TRUE(client.send(kind.request)) << kind.name << " request " << i;
+      const auto reply = kind.head_only ? client.read_head(10s) : client.read_reply(10s);
+      ASSERT_TRUE(reply) << kind.name << ": no answer to request " << i;
+      ASSERT_EQ(reply->status, kind.status) << kind.name;
+    }
+  }
 }
 
 // A request that announces a body of 256 MiB, and the body's first bytes
