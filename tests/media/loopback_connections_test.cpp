@@ -76,6 +76,15 @@ class LoopbackConnections : public ::testing::Test {
     return testing::open_descriptor_count();
   }
 
+  // A new connection is still served.
+  void expect_still_serving() {
+    HttpConnection after(port_);
+    ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
+    const auto reply = after.read_reply(10s);
+    ASSERT_TRUE(reply) << "the origin stopped serving";
+    EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+  }
+
   testing::MediaFiles files_;
   const MediaHandler graph_asset_handler_ = handle_graph_asset_request(
       [this] { return files_.lookup(); },
@@ -137,12 +146,7 @@ TEST_F(LoopbackConnections, ConnectionsAbandonedInTheMiddleOfASendLeaveNoDescrip
   clients.clear();
   EXPECT_TRUE(descriptors_return_to(before + kTolerance))
       << testing::open_descriptor_count() << " open, " << before << " before";
-  // Still serving.
-  HttpConnection after(port_);
-  ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
-  const auto reply = after.read_reply(10s);
-  ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+  expect_still_serving();
 }
 
 TEST_F(LoopbackConnections, IdleConnectionsAreClosedAfterTheLimitWhileActiveOnesStay) {
@@ -247,14 +251,6 @@ class AnswerKinds : public LoopbackConnections {
     return client;
   }
 
-  void expect_still_serving() {
-    HttpConnection after(port_);
-    ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
-    const auto reply = after.read_reply(10s);
-    ASSERT_TRUE(reply) << "the origin stopped serving";
-    EXPECT_EQ(reply->body, testing::patterned_bytes(10));
-  }
-
  private:
   static std::string builtin_image() {
     for (const EmbeddedFile& file : builtin_media_files()) {
@@ -356,11 +352,7 @@ TEST_F(LoopbackConnections, RequestBodiesAreRefusedUnreadWithoutTheServersMemory
   }
   EXPECT_TRUE(descriptors_return_to(before + kTolerance))
       << testing::open_descriptor_count() << " open, " << before << " before";
-  HttpConnection after(port_);
-  ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
-  const auto reply = after.read_reply(10s);
-  ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+  expect_still_serving();
 }
 
 }  // namespace
