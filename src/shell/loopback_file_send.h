@@ -1,18 +1,24 @@
 #pragma once
-// A window of an open file sent as the body of a loopback media answer: the
-// connection is taken from libsoup once it has written the head, the bytes
-// go from the page cache to the socket by sendfile in bounded pieces, never
-// through a buffer of ours, and the connection then goes back to libsoup for
-// the next request, or is closed when the send cannot finish.
+// The body of a loopback media answer, sent by us after libsoup has written
+// the head: a window of an open file goes from the page cache to the socket
+// by sendfile, bytes in memory by send, in bounded pieces either way. The
+// connection is taken from libsoup once the head is out and then goes back
+// to it for the next request, or is closed when the send cannot finish.
 #include <libsoup/soup.h>
+
+#include <string>
+#include <variant>
 
 #include "shell/loopback_hand_back.h"
 #include "shell/media_handler.h"
 
 namespace pelorin {
 
-// Sends `window` after the head of `message`, which must carry an empty,
-// completed body and the window's Content-Length.
-void send_window_after_head(SoupServerMessage* message, const ConnectionHome& home, MediaFileWindow&& window);
+// A window of an open file, or bytes (empty for an answer without a body).
+using AnswerBody = std::variant<MediaFileWindow, std::string>;
+
+// Sends `body` after the head of `message`, which must carry an empty,
+// completed body of libsoup's and the body's Content-Length, if any.
+void send_body_after_head(SoupServerMessage* message, const ConnectionHome& home, AnswerBody&& body);
 
 }  // namespace pelorin

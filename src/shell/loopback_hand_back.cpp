@@ -1,7 +1,6 @@
 #include "shell/loopback_hand_back.h"
 
 #include <fcntl.h>
-#include <gio/gfiledescriptorbased.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,10 +20,7 @@ constexpr char kWrappingsKey[] = "pelorin-wrappings";
 // not pile up over a long keep-alive; else the same one, or nothing once it
 // is wrapped too often.
 GIOStream* next_connection(const ConnectionHome& home, const std::string& peer, GIOStream* connection,
-                           GSocket* duplicate) {
-  GInputStream* input = g_io_stream_get_input_stream(connection);
-  const bool read_ahead = !G_IS_POLLABLE_INPUT_STREAM(input) ||
-                          g_pollable_input_stream_is_readable(G_POLLABLE_INPUT_STREAM(input));
+                           GSocket* duplicate, bool read_ahead) {
   if (!read_ahead) {
     home.connections->move_to(peer, duplicate);
     return G_IO_STREAM(g_socket_connection_factory_create_connection(duplicate));
@@ -37,23 +33,12 @@ GIOStream* next_connection(const ConnectionHome& home, const std::string& peer, 
   return G_IO_STREAM(g_object_ref(connection));
 }
 
-// Runs once libsoup has written the last byte of an answer of its own.
-void take_back_connection(SoupServerMessage* message, gpointer data) {
-  const ConnectionHome home = *static_cast<ConnectionHome*>(data);  // the steal may drop the message
-  const bool keep_alive = keeps_alive(message);
-  const std::string peer = peer_key(soup_server_message_get_remote_address(message));
-  GIOStream* connection = soup_server_message_steal_connection(message);
-  if (!connection) return;
-  GOutputStream* output = g_io_stream_get_output_stream(connection);
-  if (keep_alive && G_IS_FILE_DESCRIPTOR_BASED(output)) {
-    hand_back(home, peer, connection, g_file_descriptor_based_get_fd(G_FILE_DESCRIPTOR_BASED(output)));
-  } else {
-    g_io_stream_close(connection, nullptr, nullptr);
-  }
-  g_object_unref(connection);
-}
-
 }  // namespace
+
+bool has_read_ahead(GIOStream* connection) {
+  GInputStream* input = g_io_stream_get_input_stream(connection);
+  return !G_IS_POLLABLE_INPUT_STREAM(input) || g_pollable_input_stream_is_readable(G_POLLABLE_INPUT_STREAM(input));
+}
 
 // libsoup's rule for keeping a connection after an answer: HTTP/1.1 unless
 // either side said "close"; HTTP/1.0 only when the answer says Keep-Alive.
@@ -69,7 +54,8 @@ bool keeps_alive(SoupServerMessage* message) {
 
 // The stream libsoup gave up is closed unless it serves on: dropping it
 // would leave its descriptor open for ever.
-void hand_back(const ConnectionHome& home, const std::string& peer, GIOStream* connection, int socket) {
+void hand_back(const ConnectionHome& home, const std::string& peer, GIOStream* connection, int socket,
+               bool read_ahead) {
   const int duplicate_fd = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
   GSocket* duplicate = duplicate_fd < 0 ? nullptr : g_socket_new_from_fd(duplicate_fd, nullptr);
   if (!duplicate) {
@@ -77,7 +63,7 @@ void hand_back(const ConnectionHome& home, const std::string& peer, GIOStream* c
     g_io_stream_close(connection, nullptr, nullptr);
     return;
   }
-  GIOStream* next = next_connection(home, peer, connection, duplicate);
+  GIOStream* next = next_connection(home, peer, connection, duplicate, read_ahead);
   GSocketAddress* local = g_socket_get_local_address(duplicate, nullptr);
   GSocketAddress* remote = g_socket_get_remote_address(duplicate, nullptr);
   const bool accepted =
@@ -88,12 +74,6 @@ void hand_back(const ConnectionHome& home, const std::string& peer, GIOStream* c
   if (local) g_object_unref(local);
   if (remote) g_object_unref(remote);
   g_object_unref(duplicate);
-}
-
-void hand_back_after_answer(SoupServerMessage* message, const ConnectionHome& home) {
-  g_signal_connect_data(message, "wrote-body", G_CALLBACK(take_back_connection), new ConnectionHome(home),
-                        [](gpointer data, GClosure*) { delete static_cast<ConnectionHome*>(data); },
-                        static_cast<GConnectFlags>(0));
 }
 
 }  // namespace pelorin

@@ -10,7 +10,6 @@
 
 #include "shell/loopback_connections.h"
 #include "shell/loopback_file_send.h"
-#include "shell/loopback_hand_back.h"
 #include "shell/loopback_request_bodies.h"
 
 namespace pelorin {
@@ -76,13 +75,6 @@ HeaderList request_headers(SoupServerMessage* message) {
   return headers;
 }
 
-// The body's bytes handed to libsoup without a copy.
-GBytes* take_bytes(std::string&& body) {
-  auto* owned = new std::string(std::move(body));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-}
-
 // The handler's headers go out in its order and nothing of libsoup's own is
 // added: Date was set before the handler ran and is dropped here. Appending
 // Content-Length keeps its place (setting it would move it last); a HEAD
@@ -98,14 +90,9 @@ void write_response(SoupServerMessage* message, LoopbackMediaServer::Impl& serve
   SoupMessageBody* body = soup_server_message_get_response_body(message);
   const ConnectionHome home{server.server, server.context.get(), &server.connections->table()};
   if (response.file) {
-    send_window_after_head(message, home, std::move(*response.file));
+    send_body_after_head(message, home, std::move(*response.file));
   } else {
-    hand_back_after_answer(message, home);
-    if (!response.body.empty()) {
-      GBytes* bytes = take_bytes(std::move(response.body));
-      soup_message_body_append_bytes(body, bytes);
-      g_bytes_unref(bytes);
-    }
+    send_body_after_head(message, home, std::move(response.body));
   }
   soup_message_body_complete(body);
 }

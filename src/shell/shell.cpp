@@ -134,7 +134,7 @@ Result<int> Shell::run(Hook on_exit_requested) {
 }
 
 Result<std::string> Shell::start_media_server() {
-  auto server = LoopbackMediaServer::start(impl_->media_handler);
+  auto server = LoopbackMediaServer::start(impl_->media_handler, impl_->variant.media_connections);
   if (!server) return Error{server.error()};
   impl_->media_server = std::move(*server);
   return impl_->media_server->origin();

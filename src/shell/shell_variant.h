@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "shell/connection_table.h"
 #include "shell/dialog_presenter.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -18,6 +19,8 @@ struct ShellVariant {
   // Called once on the new web context; `main_view` answers the main view.
   std::function<void(WebKitWebContext* context, std::function<WebKitWebView*()> main_view)> prepare_context;
   std::function<std::unique_ptr<DialogPresenter>()> make_dialog_presenter;
+  // The bound and idle limit of the media origin's connections.
+  ConnectionLimits media_connections;
 };
 
 ShellVariant program_variant();

@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+
 #include "shell/gtk_dialog_presenter.h"
 #include "shell/scripted_dialog_presenter.h"
 #include "shell/shell_variant.h"
@@ -15,6 +17,11 @@ using MainView = std::function<WebKitWebView*()>;
 
 // The name that WebDriver clients give as browserName.
 constexpr const char* kAutomationName = "pelorin-graph";
+
+// Window tests wait past the media origin's idle limit to see that idle
+// connections give back their descriptors; a minute would make that wait
+// longer than the tests themselves.
+constexpr std::chrono::milliseconds kMediaIdleLimit = std::chrono::seconds(3);
 
 WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
   return (*static_cast<MainView*>(data))();
@@ -47,6 +54,7 @@ ShellVariant program_variant() {
                           GConnectFlags{});
   };
   variant.make_dialog_presenter = make_presenter;
+  variant.media_connections.idle = kMediaIdleLimit;
   return variant;
 }
 

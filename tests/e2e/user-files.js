@@ -1,8 +1,11 @@
 // Files a user picks in the window tests, written by the tests into their
-// own folders: a PDF and a photo under the names a user gives them, and a
-// short recording with its word-timed transcript.
+// own folders: a PDF and a photo under the names a user gives them, a short
+// recording with its word-timed transcript, and a PDF and a picture of
+// about 20 MB each.
+import { randomBytes } from "node:crypto";
 import { copyFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { deflateSync } from "node:zlib";
 import { transcriptFile } from "./transcript-fixture.js";
 
 const demoFile = (path) => new URL(`../../demo/assets/${path}`, import.meta.url);
@@ -52,4 +55,76 @@ export function writeRecording(folder, name = "harbour.wav") {
   writeFileSync(transcript, JSON.stringify(transcriptFile(name, 6000, passages)));
   writeFileSync(mismatched, JSON.stringify(transcriptFile("pier.wav", 6000, passages)));
   return { audio, transcript, mismatched };
+}
+
+// A PDF of `pages` pages of dark text on white, each page's content padded
+// with a comment so that the file weighs about `bytes`.
+function largePdf(pages, bytes) {
+  const padding = "%" + "x".repeat(Math.max(0, Math.floor(bytes / pages) - 2000)) + "\n";
+  const objects = ["<< /Type /Catalog /Pages 2 0 R >>", "", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"];
+  const kids = [];
+  for (let page = 1; page <= pages; page += 1) {
+    const lines = Array.from({ length: 20 }, (_, line) => `(Page ${page} of the long report, line ${line + 1}) Tj 0 -30 Td`);
+    const content = `BT /F1 20 Tf 60 740 Td ${lines.join(" ")} ET\n${padding}`;
+    objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents ${objects.length + 2} 0 R >>`);
+    kids.push(`${objects.length} 0 R`);
+    objects.push(`<< /Length ${Buffer.byteLength(content)} >>\nstream\n${content}endstream`);
+  }
+  objects[1] = `<< /Type /Pages /Kids [${kids.join(" ")}] /Count ${pages} >>`;
+  let text = "%PDF-1.4\n";
+  const offsets = objects.map((body, index) => {
+    const offset = Buffer.byteLength(text);
+    text += `${index + 1} 0 obj\n${body}\nendobj\n`;
+    return offset;
+  });
+  const xref = Buffer.byteLength(text);
+  text += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  text += offsets.map((offset) => `${String(offset).padStart(10, "0")} 00000 n \n`).join("");
+  text += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(text, "latin1");
+}
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let crc = 0xffffffff;
+  for (const byte of bytes) crc = CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8);
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
+function pngChunk(type, data) {
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(data.length);
+  const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(body));
+  return Buffer.concat([length, body, crc]);
+}
+
+// A square RGB picture of noise, stored without compression so that it
+// weighs about `bytes`.
+function largePng(bytes) {
+  const side = Math.floor(Math.sqrt(bytes / 3));
+  const rows = randomBytes(side * (side * 3 + 1));
+  for (let row = 0; row < side; row += 1) rows[row * (side * 3 + 1)] = 0;
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(side, 0);
+  header.writeUInt32BE(side, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  return Buffer.concat([signature, pngChunk("IHDR", header), pngChunk("IDAT", deflateSync(rows, { level: 0 })), pngChunk("IEND", Buffer.alloc(0))]);
+}
+
+// A PDF of 200 pages and a picture, each over 20,000,000 bytes; answers
+// their paths.
+export function writeLargeDocuments(folder) {
+  const pdf = join(folder, "long report.pdf");
+  const picture = join(folder, "survey.png");
+  writeFileSync(pdf, largePdf(200, 20_500_000));
+  writeFileSync(picture, largePng(20_500_000));
+  return { pdf, picture };
 }

@@ -76,6 +76,15 @@ class LoopbackConnections : public ::testing::Test {
     return testing::open_descriptor_count();
   }
 
+  // A new connection is still served.
+  void expect_still_serving() {
+    HttpConnection after(port_);
+    ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
+    const auto reply = after.read_reply(10s);
+    ASSERT_TRUE(reply) << "the origin stopped serving";
+    EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+  }
+
   testing::MediaFiles files_;
   const MediaHandler graph_asset_handler_ = handle_graph_asset_request(
       [this] { return files_.lookup(); },
@@ -137,12 +146,7 @@ TEST_F(LoopbackConnections, ConnectionsAbandonedInTheMiddleOfASendLeaveNoDescrip
   clients.clear();
   EXPECT_TRUE(descriptors_return_to(before + kTolerance))
       << testing::open_descriptor_count() << " open, " << before << " before";
-  // Still serving.
-  HttpConnection after(port_);
-  ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
-  const auto reply = after.read_reply(10s);
-  ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+  expect_still_serving();
 }
 
 TEST_F(LoopbackConnections, IdleConnectionsAreClosedAfterTheLimitWhileActiveOnesStay) {
@@ -241,16 +245,10 @@ class AnswerKinds : public LoopbackConnections {
     EXPECT_TRUE(client->send(kind.request)) << kind.name;
     const auto reply = kind.head_only ? client->read_head(10s) : client->read_reply(10s);
     EXPECT_TRUE(reply) << kind.name << ": no answer";
-    if (reply) EXPECT_EQ(reply->status, kind.status) << kind.name;
+    if (reply) {
+      EXPECT_EQ(reply->status, kind.status) << kind.name;
+    }
     return client;
-  }
-
-  void expect_still_serving() {
-    HttpConnection after(port_);
-    ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
-    const auto reply = after.read_reply(10s);
-    ASSERT_TRUE(reply) << "the origin stopped serving";
-    EXPECT_EQ(reply->body, testing::patterned_bytes(10));
   }
 
  private:
@@ -301,6 +299,24 @@ TEST_F(AnswerKinds, IdleConnectionsAreClosedAndFreedWhateverTheirLastAnswer) {
   expect_still_serving();
 }
 
+TEST_F(AnswerKinds, AClientThatAsksAgainAsSoonAsItHasTheBytesKeepsItsConnection) {
+  // Such a client's next request may reach the socket before the server
+  // gives the connection back: that is no request sent ahead, and the
+  // connection must serve on however often it happens. (After an answer
+  // without a body the two cannot be told apart, and a client that keeps
+  // asking at once is cut off after a few, as one sending ahead is.)
+  for (const AnswerKind& kind : kinds()) {
+    if ((kind.status != 200 && kind.status != 206) || kind.head_only) continue;
+    HttpConnection client(port_);
+    for (int i = 0; i < 1000; ++i) {
+      ASSERT_TRUE(client.send(kind.request)) << kind.name << " request " << i;
+      const auto reply = kind.head_only ? client.read_head(10s) : client.read_reply(10s);
+      ASSERT_TRUE(reply) << kind.name << ": no answer to request " << i;
+      ASSERT_EQ(reply->status, kind.status) << kind.name;
+    }
+  }
+}
+
 // A request that announces a body of 256 MiB, and the body's first bytes
 // sent after its head as a client would.
 struct AnnouncedBody {
@@ -336,11 +352,7 @@ TEST_F(LoopbackConnections, RequestBodiesAreRefusedUnreadWithoutTheServersMemory
   }
   EXPECT_TRUE(descriptors_return_to(before + kTolerance))
       << testing::open_descriptor_count() << " open, " << before << " before";
-  HttpConnection after(port_);
-  ASSERT_TRUE(after.send(movie_request("bytes=0-9")));
-  const auto reply = after.read_reply(10s);
-  ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->body, testing::patterned_bytes(10));
+  expect_still_serving();
 }
 
 }  // namespace
