@@ -16,6 +16,7 @@
 #include "app/commands/dispatcher.h"
 #include "app/commands/library_bodies.h"
 #include "app/commands/managed_state.h"
+#include "bench_commands.h"
 
 namespace {
 
@@ -25,35 +26,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kProjects = 100;
 constexpr int kCalls = 1000;
 
-class NoDialogs final : public pelorin::Dialogs {
- public:
-  bool ask(std::string, std::string, std::string) override { return false; }
-  void tell(std::string, std::string) override {}
-  void notify(std::string, std::string) override {}
-  std::vector<fs::path> pick_files(std::string) override { return {}; }
-  std::optional<fs::path> pick_folder(std::string) override { return std::nullopt; }
-  std::optional<fs::path> save_file(std::string, std::string, pelorin::FileFilter) override { return std::nullopt; }
-};
-
-class NoEvents final : public pelorin::EventSink {
- public:
-  void emit(std::string, std::string) override {}
-};
-
-nlohmann::json project_graph(int index) {
-  nlohmann::json document = nlohmann::json::parse(R"({
-    "schemaVersion": 1,
-    "graph": {"title": "Harbour case", "updatedAt": "2024-05-01T10:00:00.000Z"},
-    "nodeTypes": [{"id": "person", "label": "Person", "color": "#336699", "shape": "circle"}],
-    "edgeTypes": [{"id": "met", "label": "met", "color": "#000000", "directed": true}],
-    "nodes": [{"id": "n1", "typeId": "person", "label": "Ada", "notes": "", "properties": {}, "attachmentIds": []}],
-    "edges": [],
-    "attachments": []
-  })");
-  document["graph"]["id"] = "graph-bench-" + std::to_string(index);
-  return document;
-}
-
 [[noreturn]] void fail(const std::string& text) {
   std::fprintf(stderr, "command_bench: %s\n", text.c_str());
   std::exit(1);
@@ -61,12 +33,9 @@ nlohmann::json project_graph(int index) {
 
 pelorin::Result<std::string> call(const pelorin::Dispatcher& dispatcher, const pelorin::CommandContext& context,
                                   const std::string& name) {
-  auto answer = std::make_shared<std::promise<pelorin::Result<std::string>>>();
-  auto answered = answer->get_future();
-  pelorin::Reply reply([answer](pelorin::Result<std::string> r) { answer->set_value(std::move(r)); },
-                       pelorin::failure(pelorin::kUnansweredCommandText));
-  if (!dispatcher.invoke(context, name, "{}", reply)) fail("not handled: " + name);
-  return answered.get();
+  auto answer = pelorin::bench::call_command(dispatcher, context, name, nlohmann::json::object());
+  if (!answer) fail("not handled: " + name);
+  return std::move(*answer);
 }
 
 template <typename Call>
@@ -90,13 +59,13 @@ int main() {
   auto library = pelorin::open_project_library(root);
   if (!library) fail(library.error());
   for (int i = 0; i < kProjects; ++i) {
-    auto created = pelorin::create_project_in_library(root, project_graph(i), {});
+    auto created = pelorin::create_project_in_library(root, pelorin::bench::one_node_graph("graph-bench-" + std::to_string(i)), {});
     if (!created) fail(created.error());
   }
   const pelorin::NativeState state = pelorin::managed_state(std::move(*library));
   pelorin::BlockingPool pool;
-  NoDialogs dialogs;
-  NoEvents events;
+  pelorin::bench::PickingDialogs dialogs;
+  pelorin::bench::NoEvents events;
   const pelorin::CommandContext context{state, pool, dialogs, events};
   const pelorin::Dispatcher dispatcher(pelorin::command_table());
 

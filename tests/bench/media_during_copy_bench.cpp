@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../media/http_connection.h"
+#include "bench_commands.h"
 #include "app/commands/command_table.h"
 #include "app/commands/dispatcher.h"
 #include "app/commands/managed_state.h"
@@ -37,26 +38,6 @@ constexpr std::uint64_t kWindow = 1u << 20;
   std::exit(1);
 }
 
-// Picks the one file it was given; answers nothing else.
-class PickOnly final : public pelorin::Dialogs {
- public:
-  explicit PickOnly(fs::path file) : file_(std::move(file)) {}
-  bool ask(std::string, std::string, std::string) override { return false; }
-  void tell(std::string, std::string) override {}
-  void notify(std::string, std::string) override {}
-  std::vector<fs::path> pick_files(std::string) override { return {file_}; }
-  std::optional<fs::path> pick_folder(std::string) override { return std::nullopt; }
-  std::optional<fs::path> save_file(std::string, std::string, pelorin::FileFilter) override { return std::nullopt; }
-
- private:
-  fs::path file_;
-};
-
-class NoEvents final : public pelorin::EventSink {
- public:
-  void emit(std::string, std::string) override {}
-};
-
 void write_file(const fs::path& path, std::uint64_t size) {
   std::string block(1u << 20, '\0');
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i % 251);
@@ -67,26 +48,11 @@ void write_file(const fs::path& path, std::uint64_t size) {
   if (!out.flush()) fail("cannot write " + path.string());
 }
 
-nlohmann::json empty_graph() {
-  return nlohmann::json::parse(R"({
-    "schemaVersion": 1,
-    "graph": {"id": "graph-bench-media", "title": "Harbour case", "updatedAt": "2024-05-01T10:00:00.000Z"},
-    "nodeTypes": [{"id": "person", "label": "Person", "color": "#336699", "shape": "circle"}],
-    "edgeTypes": [{"id": "met", "label": "met", "color": "#000000", "directed": true}],
-    "nodes": [{"id": "n1", "typeId": "person", "label": "Ada", "notes": "", "properties": {}, "attachmentIds": []}],
-    "edges": [],
-    "attachments": []
-  })");
-}
-
 pelorin::Result<std::string> call(const pelorin::Dispatcher& dispatcher, const pelorin::CommandContext& context,
                                   const std::string& name, const nlohmann::json& args) {
-  auto answer = std::make_shared<std::promise<pelorin::Result<std::string>>>();
-  auto answered = answer->get_future();
-  pelorin::Reply reply([answer](pelorin::Result<std::string> r) { answer->set_value(std::move(r)); },
-                       pelorin::failure(pelorin::kUnansweredCommandText));
-  if (!dispatcher.invoke(context, name, args.dump(), reply)) fail("not handled: " + name);
-  return answered.get();
+  auto answer = pelorin::bench::call_command(dispatcher, context, name, args);
+  if (!answer) fail("not handled: " + name);
+  return std::move(*answer);
 }
 
 // The first asset record of a pick_attachments answer: "<session>/<token>".
@@ -141,13 +107,13 @@ int main() {
   if (!library) fail(library.error());
   const pelorin::NativeState state = pelorin::managed_state(std::move(*library));
   pelorin::BlockingPool pool;
-  NoEvents events;
-  PickOnly pick_served(served);
-  PickOnly pick_large(large);
+  pelorin::bench::NoEvents events;
+  pelorin::bench::PickingDialogs pick_served({served});
+  pelorin::bench::PickingDialogs pick_large({large});
   const pelorin::Dispatcher dispatcher(pelorin::command_table());
 
   auto saved = call(dispatcher, {state, pool, pick_served, events}, "save_project",
-                    {{"graph", empty_graph()}, {"references", nlohmann::json::object()}});
+                    {{"graph", pelorin::bench::one_node_graph("graph-bench-media")}, {"references", nlohmann::json::object()}});
   if (!saved) fail(saved.error());
   const nlohmann::json session = {{"session", nlohmann::json::parse(*saved)["session"]}};
   const std::string path = picked_path(call(dispatcher, {state, pool, pick_served, events}, "pick_attachments", session));
