@@ -237,14 +237,20 @@ test("a node's connections save its form first; a link, then a node with its thr
   });
 });
 
-// The detail dialog's box, its head and the state of a move.
+// The detail dialog's box, its head, its resize button, how far its
+// content scrolls and the state of a move or resize.
 const detailDialog = (app) =>
   app.script(`const dialog = document.getElementById("detail-dialog");
     const box = dialog.getBoundingClientRect();
     const head = dialog.querySelector(".dialog-head h2")?.getBoundingClientRect() ?? box;
+    const resize = dialog.querySelector(".dialog-resize")?.getBoundingClientRect() ?? box;
+    const content = document.getElementById("detail-content");
     return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, open: dialog.open,
-      dragging: dialog.matches(".dialog-dragging"), moved: dialog.matches(".dialog-positioned"),
-      head: { x: Math.round(head.left + 10), y: Math.round(head.top + head.height / 2) } };`);
+      dragging: dialog.matches(".dialog-dragging, .dialog-resizing"), moved: dialog.matches(".dialog-positioned"),
+      resized: dialog.matches(".dialog-resized"), overflow: content.scrollHeight - content.clientHeight, scrolled: content.scrollTop,
+      head: { x: Math.round(head.left + 10), y: Math.round(head.top + head.height / 2) },
+      resize: { x: Math.round(resize.left + resize.width / 2), y: Math.round(resize.top + resize.height / 2),
+        fromRight: box.right - resize.right, fromBottom: box.bottom - resize.bottom } };`);
 
 // A user's drag from `from` to `to` with the left button, in a few steps;
 // answers the dialog once the drag has ended and `ended` holds for it, or
@@ -261,7 +267,16 @@ async function dragDialog(app, from, to, ended) {
   }, { what: "the drag of the detail dialog to end" });
 }
 
-test("a click in the detail dialog's padding and the end of a move keep it and what was typed; its backdrop closes it", async (t) => {
+// The detail dialog once its content is scrolled to `top`.
+async function scrollDetails(app, top) {
+  await app.script('document.getElementById("detail-content").scrollTop = arguments[0];', top);
+  return until(async () => {
+    const dialog = await detailDialog(app);
+    return dialog.scrolled === top ? dialog : null;
+  }, { what: `the details scrolled to ${top}` });
+}
+
+test("a click in the detail dialog's padding and the end of a move or resize keep it and what was typed; its backdrop closes it", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
@@ -276,10 +291,27 @@ test("a click in the detail dialog's padding and the end of a move keep it and w
     await clickAt(app, { x: dialog.left + 6, y: (dialog.top + dialog.bottom) / 2 });
     assert.deepEqual([await dialogOpen(app, "detail-dialog"), await typed()], [true, "Renamed in the dialog"], "a click in the padding");
 
-    // Moved by its head past the window's right edge: the dialog stops
-    // inside the window, so the drag ends with the pointer outside its box.
-    const width = await app.script("return innerWidth");
+    // The long details scroll; their resize button stays in the dialog's
+    // bottom-right corner, and a drag of it by the pointer (no scroll bar
+    // taking the press) makes the dialog larger. It grows about its centre,
+    // so the drag ends with the pointer outside its box.
+    const { width, height } = await app.script("return { width: innerWidth, height: innerHeight }");
+    assert.ok(dialog.overflow > 200, `the details are longer than the dialog (${dialog.overflow})`);
+    dialog = await scrollDetails(app, 300);
+    assert.ok(dialog.resize.fromRight >= 0 && dialog.resize.fromRight < 6 && dialog.resize.fromBottom >= 0 && dialog.resize.fromBottom < 6,
+      `the resize button in the corner (${dialog.resize.fromRight}, ${dialog.resize.fromBottom})`);
+    const before = dialog;
+    dialog = await dragDialog(app, dialog.resize, { x: width - 2, y: height - 2 }, (resized) => resized.resized);
+    assert.deepEqual([dialog.open, await typed()], [true, "Renamed in the dialog"], "the end of a resize");
+    assert.ok(dialog.right - dialog.left > before.right - before.left + 100, `the dialog grew (${before.left}-${before.right} to ${dialog.left}-${dialog.right})`);
+    assert.ok(dialog.bottom - dialog.top >= before.bottom - before.top, "no shorter");
+    assert.ok(width - 2 > dialog.right && height - 2 > dialog.bottom, "the resize ends outside the dialog");
+
+    // Moved by its head, scrolled back into view, past the window's right
+    // edge: the dialog stops inside the window, so the drag ends with the
+    // pointer outside its box.
     const stoppedInside = (moved) => moved.moved && Math.round(width - moved.right) === 8;
+    dialog = await scrollDetails(app, 0);
     dialog = await dragDialog(app, dialog.head, { x: width - 2, y: dialog.head.y }, stoppedInside);
     assert.deepEqual([dialog.open, await typed()], [true, "Renamed in the dialog"], "the end of a move");
     assert.ok(width - 2 > dialog.right, `the move ends outside the dialog (${dialog.right})`);

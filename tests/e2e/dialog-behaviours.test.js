@@ -16,22 +16,30 @@ const dialogBox = (app) =>
       classes: [...dialog.classList].sort(), resizeButton: dialog.querySelector(".dialog-resize") !== null,
       inline: dialog.getAttribute("style") ?? "" };`);
 
-async function checkMovableDialog(app) {
-  const head = await inPage(
+// Opens a form dialog of the given id and markup, made movable.
+async function openMovableDialog(app, id, html) {
+  const answer = await inPage(
     app,
-    `async ({ makeDialogMovable }) => {
+    `async ({ makeDialogMovable }, id, html) => {
       const dialog = document.createElement("dialog");
-      dialog.id = "probe-dialog";
+      dialog.id = id;
       dialog.className = "editor-dialog";
-      dialog.innerHTML = '<div class="dialog-head"><h2>Move me</h2><button type="button">×</button></div><p>Body</p>';
+      dialog.innerHTML = html;
       document.body.append(dialog);
       dialog.showModal();
       makeDialogMovable(dialog, true);
-      const title = dialog.querySelector("h2").getBoundingClientRect();
-      return { x: Math.round(title.left + 10), y: Math.round(title.top + title.height / 2), width: innerWidth };
+      return null;
     }`,
+    id,
+    html,
   );
-  const { x, y, width } = head.value;
+  assert.equal(answer.error, undefined);
+}
+
+async function checkMovableDialog(app) {
+  await openMovableDialog(app, "probe-dialog", '<div class="dialog-head"><h2>Move me</h2><button type="button">×</button></div><p>Body</p>');
+  const { x, y, width } = await app.script(`const title = document.querySelector("#probe-dialog h2").getBoundingClientRect();
+    return { x: Math.round(title.left + 10), y: Math.round(title.top + title.height / 2), width: innerWidth };`);
   // Dragged by its head far to the right: it stops 8 px inside.
   await app.driver.actions({ async: true }).move({ x, y }).press().move({ x: x + 200, y }).move({ x: width - 2, y }).release().perform();
   let box = await dialogBox(app);
@@ -57,6 +65,35 @@ async function checkMovableDialog(app) {
   await app.script('document.getElementById("probe-dialog").close(); return null;');
   box = await dialogBox(app);
   assert.deepEqual([box.open, box.classes, box.resizeButton, box.inline], [false, ["editor-dialog"], false, ""]);
+}
+
+// A form dialog whose one body is far longer than the dialog: the body
+// scrolls, and the resize button stays in the dialog's corner, where a
+// pointer drag resizes it by the pointer's travel.
+async function checkLongDialogResize(app) {
+  await openMovableDialog(app, "long-dialog",
+    '<div class="dialog-body"><div class="dialog-head"><h2>Long</h2></div><p style="height: 3000px">Body</p></div>');
+  await app.script('const body = document.querySelector("#long-dialog .dialog-body"); body.scrollTop = body.scrollHeight; return null;');
+  const state = () =>
+    app.script(`const dialog = document.getElementById("long-dialog");
+      const box = dialog.getBoundingClientRect();
+      const button = dialog.querySelector(".dialog-resize").getBoundingClientRect();
+      const body = dialog.querySelector(".dialog-body");
+      return { width: box.width, fromRight: box.right - button.right, fromBottom: box.bottom - button.bottom,
+        x: Math.round(button.left + button.width / 2), y: Math.round(button.top + button.height / 2),
+        scrolled: body.scrollTop > 2000, resizeEnded: dialog.matches(".dialog-resized:not(.dialog-resizing)") };`);
+  const before = await state();
+  assert.ok(before.scrolled, "the body scrolled to its end");
+  assert.ok(before.fromRight >= 0 && before.fromRight < 6 && before.fromBottom >= 0 && before.fromBottom < 6,
+    `the resize button in the corner (${before.fromRight}, ${before.fromBottom})`);
+  await app.driver.actions({ async: true }).move({ x: before.x, y: before.y }).press().move({ x: before.x + 60, y: before.y })
+    .move({ x: before.x + 120, y: before.y }).release().perform();
+  const after = await until(async () => {
+    const resized = await state();
+    return resized.resizeEnded ? resized : null;
+  }, { what: "the resize to end" });
+  assert.equal(after.width, before.width + 120);
+  await app.script('document.getElementById("long-dialog").close(); return null;');
 }
 
 async function checkSortableKeys(app) {
@@ -124,6 +161,7 @@ test("dialog and list behaviours in the real window", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
     await t.test("a dialog moved to the far right stays 8 px inside, also after the window shrinks", () => checkMovableDialog(app));
+    await t.test("a long dialog's body scrolls and its resize corner stays in reach", () => checkLongDialogResize(app));
     await t.test("arrow keys on a handle reorder the list, and not past its ends", () => checkSortableKeys(app));
     await t.test("the plan editor refuses Expand once its edits may no longer reach the graph", () => checkPlannerExpandRefused(app));
   });
