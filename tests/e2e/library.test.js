@@ -69,7 +69,7 @@ test("each sample becomes a project of its own, listed newest first; a blank gra
     await click(app, '#app [data-action="new-graph"]');
     await dialogShowing(app, "Start a graph");
     await click(app, '[data-action="create-blank"]');
-    assert.equal((await header(app)).title, "Untitled graph");
+    await until(async () => (await header(app)).title === "Untitled graph", { what: "the blank graph shown" });
     const blank = await until(() => libraryProjects(app).find((project) => project.current?.graph.graph.title === "Untitled graph"), {
       what: "the blank graph written",
     });
