@@ -10,7 +10,7 @@ import { mkdirSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
-import { click, dragNode, drawnCounts, nodeOnScreen, near, pageSettled, readProjectRecord, savedPosition, toast } from "./editor-page.js";
+import { click, dragStillNode, drawnCounts, nodeOnScreen, near, pageSettled, readProjectRecord, savedPosition, toast } from "./editor-page.js";
 import { exportGraph, NAME, seedExportProject } from "./export-fixture.js";
 
 const fixture = exportGraph();
@@ -114,7 +114,7 @@ test("presentation export: an edit saved and exported with its progress, then di
 
     app.answerDialog([zip]);
     await recordStatuses(app);
-    const dropped = await dragNode(app, "map", 90, 40);
+    const dropped = await dragStillNode(app, "map", 90, 40);
     await click(app, '[data-action="export-folder"]');
     await click(app, '[data-action="export-presentation"]');
     let shown = await resultShown(app, "Presentation complete");
