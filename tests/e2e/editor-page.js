@@ -297,7 +297,9 @@ export async function labelsAtRest(app) {
 
 // Waits until the drawing has stopped moving: no view motion under way
 // (its picture stays moved until its end is written, even between frames
-// that a loaded machine spaces far apart) and the nodes still.
+// that a loaded machine spaces far apart) and the nodes still over 300 ms
+// and several drawn frames, since a loaded machine may draw no frame at
+// all in 300 ms.
 export function drawingAtRest(app) {
   const picture = () => app.script(`if (document.getElementById("graph-svg").style.transform !== "") return null;
     return [document.getElementById("graph-viewport").getAttribute("transform"),
@@ -305,9 +307,9 @@ export function drawingAtRest(app) {
   return until(async () => {
     const before = await picture();
     if (before === null) return false;
-    await new Promise((done) => setTimeout(done, 300));
+    await Promise.all([new Promise((done) => setTimeout(done, 300)), framesDrawn(app, 3)]);
     return before === (await picture());
-  }, { timeout: 20000, what: "the drawing to come to rest" });
+  }, { timeout: 30000, what: "the drawing to come to rest" });
 }
 
 // A point on a link, away from every item shown there: a hidden link's

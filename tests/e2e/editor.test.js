@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
 import {
-  click, dragNode, drawingAtRest, drawnCounts, near, nodeOnScreen, pageSettled, pointOnLink, readProjectRecord, savedPosition,
+  click, dragNode, dragStillNode, drawingAtRest, drawnCounts, near, nodeOnScreen, pageSettled, pointOnLink, readProjectRecord, savedPosition,
 } from "./editor-page.js";
 
 test("first start shows the demonstration case; a dragged node is saved where it was dropped", async (t) => {
@@ -19,9 +19,8 @@ test("first start shows the demonstration case; a dragged node is saved where it
     await app.screenshot("first-start");
 
     const id = await app.script('return document.querySelector("#graph-viewport .graph-node").dataset.id');
-    const dropped = await dragNode(app, id, 90, 60);
+    const dropped = await dragStillNode(app, id, 90, 60);
     await until(() => near(savedPosition(readProjectRecord(app, "current.json"), id), dropped) || null, {
-      timeout: 5000,
       what: "revision 2 with the dropped node",
     });
     assert.equal(readProjectRecord(app, "current.json").revision, 2);
@@ -57,6 +56,8 @@ test("the wheel zooms the drawing at once and writes the viewport when it pauses
     await pageSettled(app);
     await until(async () => (await drawnCounts(app)).nodes === 24, { what: "the demonstration graph" });
     const id = await app.script('return document.querySelector("#graph-viewport .graph-node").dataset.id');
+    // Nodes still settling would move under the wheel's measures.
+    await drawingAtRest(app);
     const before = await nodeOnScreen(app, id);
     const written = await viewportTransform(app);
 
@@ -79,7 +80,6 @@ test("the wheel zooms the drawing at once and writes the viewport when it pauses
 
     const dropped = await dragNode(app, id, 80, -50, { wheelFirst: true });
     await until(() => near(savedPosition(readProjectRecord(app, "current.json"), id), dropped) || null, {
-      timeout: 5000,
       what: "the dropped node saved where it was dropped",
     });
   });

@@ -10,7 +10,7 @@ import { mkdirSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
-import { click, dragNode, drawnCounts, nodeOnScreen, near, pageSettled, readProjectRecord, savedPosition, toast } from "./editor-page.js";
+import { click, dragStillNode, drawnCounts, nodeOnScreen, near, pageSettled, readProjectRecord, savedPosition, toast } from "./editor-page.js";
 import { exportGraph, NAME, seedExportProject } from "./export-fixture.js";
 
 const fixture = exportGraph();
@@ -50,6 +50,15 @@ const exportDialog = (app) =>
       closeShown: !byId("export-close").hidden,
       focused: document.activeElement?.id ?? null,
     };`);
+
+// The dialog once `condition` holds for what it shows.
+const exportDialogWhen = (app, condition, what) =>
+  until(async () => {
+    const shown = await exportDialog(app);
+    return condition(shown) ? shown : null;
+  }, { what });
+
+const choicesShown = (app) => exportDialogWhen(app, (shown) => shown.open && shown.choosing && shown.closeShown, "the export choices");
 
 async function resultShown(app, title) {
   return until(async () => {
@@ -105,7 +114,7 @@ test("presentation export: an edit saved and exported with its progress, then di
 
     app.answerDialog([zip]);
     await recordStatuses(app);
-    const dropped = await dragNode(app, "map", 90, 40);
+    const dropped = await dragStillNode(app, "map", 90, 40);
     await click(app, '[data-action="export-folder"]');
     await click(app, '[data-action="export-presentation"]');
     let shown = await resultShown(app, "Presentation complete");
@@ -131,7 +140,7 @@ test("presentation export: an edit saved and exported with its progress, then di
     // The save dialog dismissed: a cancellation, in the normal style.
     await click(app, "#export-done");
     await click(app, '[data-action="export-folder"]');
-    assert.equal((await exportDialog(app)).choosing, true);
+    await choicesShown(app);
     await click(app, '[data-action="export-presentation"]');
     shown = await resultShown(app, "Export cancelled");
     assert.deepEqual([shown.summary, shown.error], ["Export cancelled.", false]);
@@ -145,7 +154,7 @@ test("presentation export: an edit saved and exported with its progress, then di
     await click(app, '[data-action="export-presentation"]');
     await askedCount(app, 3, "the held save dialog");
     await click(app, "#export-cancel");
-    assert.equal((await exportDialog(app)).title, "Cancelling…");
+    await exportDialogWhen(app, (shown) => shown.title === "Cancelling…", "Cancelling… while the save dialog is held");
     app.releaseDialog();
     shown = await resultShown(app, "Export cancelled");
     assert.deepEqual([shown.summary, shown.error], ["Export cancelled.", false]);
@@ -161,8 +170,7 @@ test("presentation export: an edit saved and exported with its progress, then di
     await askedCount(app, 4, "the held save dialog");
     await pressEscape(app);
     await pressEscape(app);
-    shown = await exportDialog(app);
-    assert.deepEqual([shown.open, shown.title], [true, "Cancelling…"]);
+    await exportDialogWhen(app, (shown) => shown.open && shown.title === "Cancelling…", "Cancelling… while the save dialog is held");
     app.windowHelper("close");
     await until(async () => (await toast(app)).text === "Wait for the current operation to finish before closing.", { what: "the close guard's notice" });
     assert.equal((await toast(app)).error, true);
@@ -176,7 +184,7 @@ test("presentation export: an edit saved and exported with its progress, then di
     await pressEscape(app);
     await until(async () => !(await exportDialog(app)).open, { what: "the dialog to close" });
     await click(app, '[data-action="export-folder"]');
-    assert.deepEqual(await exportDialog(app).then(({ open, choosing, closeShown }) => ({ open, choosing, closeShown })), { open: true, choosing: true, closeShown: true });
+    await choicesShown(app);
     await click(app, "#export-close");
 
     app.windowHelper("close");
@@ -234,7 +242,7 @@ test("backup: the last saved revision in a new folder, not the edit saved while 
 
     const saved = await backupWithEditPending(app, backups);
     assert.deepEqual(app.askedDialogs().at(-1), { kind: "select-folder", title: "Choose where to create the editable backup folder" });
-    assert.equal((await exportDialog(app)).title, "Choose where to back up the last saved version…");
+    await exportDialogWhen(app, (shown) => shown.title === "Choose where to back up the last saved version…", "the backup's folder question");
     await until(() => readProjectRecord(app, "current.json").revision === saved.revision + 1, { what: "the edit saved while the dialog is open" });
     app.releaseDialog();
 

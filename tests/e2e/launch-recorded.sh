@@ -4,12 +4,20 @@
 # exit status. Job control keeps SIGINT and SIGQUIT as the program expects.
 set -m
 record="${PELORIN_E2E_RECORD:?}"
-date +%s%3N > "$record/started-at"
-echo "$$" > "$record/launcher-pid"
+
+# A test polls for these files: each appears whole, by a rename, never
+# empty between its creation and its write.
+keep() {
+  echo "$2" > "$record/.$1.tmp"
+  mv "$record/.$1.tmp" "$record/$1"
+}
+
+keep started-at "$(date +%s%3N)"
+keep launcher-pid "$$"
 "${PELORIN_E2E_PROGRAM:?}" "$@" &
 child=$!
-echo "$child" > "$record/pid"
+keep pid "$child"
 wait "$child"
 status=$?
-echo "$status" > "$record/status"
+keep status "$status"
 exit "$status"

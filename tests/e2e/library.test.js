@@ -11,7 +11,7 @@ import { starterExample } from "../../frontend/library/starter-example.js";
 import { EXAMPLE_HEADING, starterPrompt } from "../../frontend/library/starter-prompt.js";
 import { runCommands, until, withApp } from "./harness.js";
 import {
-  askToDelete, assertStoredDemoFiles, click, dialogOpen, dialogShowing, dialogView, dragNode, drawnCounts, folderOfId, folderTree, header,
+  askToDelete, assertStoredDemoFiles, click, dialogOpen, dialogShowing, dialogView, dragStillNode, drawnCounts, folderOfId, folderTree, header,
   importAgain, libraryProjects, pageLive, pageSettled, projectsFolder, toast, typeInto, UUID_GRAPH_ID,
 } from "./editor-page.js";
 
@@ -69,7 +69,7 @@ test("each sample becomes a project of its own, listed newest first; a blank gra
     await click(app, '#app [data-action="new-graph"]');
     await dialogShowing(app, "Start a graph");
     await click(app, '[data-action="create-blank"]');
-    assert.equal((await header(app)).title, "Untitled graph");
+    await until(async () => (await header(app)).title === "Untitled graph", { what: "the blank graph shown" });
     const blank = await until(() => libraryProjects(app).find((project) => project.current?.graph.graph.title === "Untitled graph"), {
       what: "the blank graph written",
     });
@@ -231,7 +231,7 @@ test("deleting the open graph leaves a clean blank graph; deleting another lets 
     renameSync(currentFile, `${currentFile}.kept`);
     mkdirSync(join(currentFile, "blocker"), { recursive: true });
     const nodeId = blank.current.graph.nodes[0].id;
-    const dropped = await dragNode(app, nodeId, 60, 40);
+    const dropped = await dragStillNode(app, nodeId, 60, 40);
     await until(async () => (await header(app)).status === "Not saved · retry Save", { what: "the failed write" });
     await click(app, '#app [data-action="saved-graphs"]');
     await dialogShowing(app, "Saved graphs");

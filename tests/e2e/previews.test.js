@@ -7,10 +7,11 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { isDeepStrictEqual } from "node:util";
 import { By, Key } from "selenium-webdriver";
 import { previewLayout } from "../../frontend/previews/layout.js";
 import { runCommands, screenshotPixels, until, withApp } from "./harness.js";
-import { click, drawnCounts, pageSettled, rejections, selectInSidebar, watchRejections } from "./editor-page.js";
+import { click, drawingAtRest, drawnCounts, labelsAtRest, pageSettled, rejections, selectInSidebar, shownLabels, watchRejections } from "./editor-page.js";
 import { transcriptFile } from "./transcript-fixture.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -68,6 +69,20 @@ const LABEL_LIFT = 20;
 
 const pressKey = (app, key) => app.driver.actions({ async: true }).sendKeys(key).perform();
 
+// The viewer once it shows `expected`; the walks below end where they end
+// only when the arrows stop at the first and the last entry.
+async function viewerShowing(app, expected) {
+  let shown = null;
+  try {
+    return await until(async () => {
+      shown = await viewer(app);
+      return isDeepStrictEqual(shown, expected) ? shown : null;
+    }, { what: `the viewer showing ${JSON.stringify(expected)}` });
+  } catch (error) {
+    throw new Error(`${error.message}; it shows ${JSON.stringify(shown)}`);
+  }
+}
+
 test("the demonstration case: hub, card and tiles where the layout puts them, a video still, paging, the viewer's keys, the dot following a node in 3D", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
@@ -111,24 +126,25 @@ test("the demonstration case: hub, card and tiles where the layout puts them, a 
 
     // The viewer opens on the card; the arrows walk the entries and stop at the ends.
     await click(app, '.preview-card[data-index="1"]');
-    assert.deepEqual(await viewer(app), { open: true, name: film.name, position: "2 of 2", focused: "Close viewer" });
+    const atFilm = { open: true, name: film.name, position: "2 of 2", focused: "Close viewer" };
+    await viewerShowing(app, atFilm);
     await pressKey(app, Key.ARROW_RIGHT);
-    assert.equal((await viewer(app)).name, film.name);
     await pressKey(app, Key.ARROW_LEFT);
-    assert.deepEqual(await viewer(app), { open: true, name: photo.name, position: "1 of 2", focused: "Close viewer" });
+    await viewerShowing(app, { open: true, name: photo.name, position: "1 of 2", focused: "Close viewer" });
+    await pressKey(app, Key.ARROW_LEFT);
     await pressKey(app, Key.ARROW_RIGHT);
-    assert.equal((await viewer(app)).name, film.name);
+    await viewerShowing(app, atFilm);
 
     // Escape dismisses the viewer and focuses the card; a second Escape
     // clears the selection.
     await pressKey(app, Key.ESCAPE);
-    assert.equal((await viewer(app)).open, false);
-    assert.deepEqual(
-      await app.script('return [document.activeElement.classList.contains("preview-card"), document.activeElement.dataset.index]'),
-      [true, "1"],
-    );
+    await until(async () => {
+      const closed = !(await viewer(app)).open;
+      const focused = await app.script('return [document.activeElement.classList.contains("preview-card"), document.activeElement.dataset.index]');
+      return closed && focused[0] && focused[1] === "1";
+    }, { what: "the viewer closed and its card focused" });
     await pressKey(app, Key.ESCAPE);
-    assert.equal((await previews(app)).hidden, true);
+    await until(async () => (await previews(app)).hidden, { what: "the previews gone with the selection" });
     assert.equal(await app.script('return document.querySelectorAll("#graph-viewport .graph-node.selected").length'), 0);
 
     const bare = demo.nodes.find((node) => node.attachmentIds.length === 0);
@@ -139,40 +155,62 @@ test("the demonstration case: hub, card and tiles where the layout puts them, a 
     }, { what: "the previews of a node without files" });
     assert.deepEqual([shown.eyebrow, shown.position, shown.cards.length], ["NODE · 0 FILES", "No files attached", 0]);
 
-    // In 3D the stem's dot stays on the selected node, where its label
-    // points, while the view orbits.
+    // In 3D the camera eases to the selected node and the orbit then turns
+    // about it: the rest of the graph moves while the stem's dot stays on
+    // the selected node, where its label points.
     await click(app, '.view-switch [data-action="view-3d"]');
     await selectInSidebar(app, sheen.id);
-    const dotAndNode = async () => {
-      const found = await app.script(`const dot = document.querySelector("#graph-preview .preview-dot");
-        const label = document.querySelector(".graph-3d-label.selected");
-        if (!dot || !label || label.hidden || document.getElementById("graph-preview").hidden) return null;
-        return { dot: [Number(dot.getAttribute("cx")), Number(dot.getAttribute("cy"))], node: [parseFloat(label.style.left), parseFloat(label.style.top) + ${LABEL_LIFT}] };`);
-      return found && found.dot.every((value, axis) => Math.abs(value - found.node[axis]) < 1) ? found : null;
-    };
-    // Read once the camera has eased to the selection, so that the orbit is
-    // the only thing that moves the dot afterwards.
-    const stillDot = async () => {
-      const first = await dotAndNode();
-      if (!first) return null;
-      await new Promise((done) => setTimeout(done, 300));
-      const second = await dotAndNode();
-      return second && second.dot.every((value, axis) => value === first.dot[axis]) ? second : null;
-    };
-    const before = await until(stillDot, { timeout: 30000, what: "the dot at rest on the selected node in 3D" });
+    await until(async () => (await shownLabels(app)).some((label) => label.selected), { timeout: 30000, what: "the selected node's label in 3D" });
+    await labelsAtRest(app);
     const host = await emptyCanvasPoint(app);
+    await watchDotDuringOrbit(app);
     let orbit = app.driver.actions({ async: true }).move({ x: Math.round(host.x), y: Math.round(host.y) }).press();
     for (let step = 1; step <= 6; step += 1) orbit = orbit.move({ x: Math.round(host.x - 40 * step), y: Math.round(host.y + 10 * step) });
     await orbit.release().perform();
-    const after = await until(async () => {
-      const found = await dotAndNode();
-      return found && Math.hypot(found.dot[0] - before.dot[0], found.dot[1] - before.dot[1]) > 10 ? found : null;
-    }, { timeout: 30000, what: "the dot to follow the orbiting node" });
-    t.diagnostic(`dot before ${before.dot}, after orbiting ${after.dot}`);
+    const watched = await until(async () => {
+      const found = await dotDuringOrbit(app);
+      return found.othersMoved > 10 ? found : null;
+    }, { timeout: 30000, what: "another node's label to move as the view turns" });
+    t.diagnostic(`while the view turned: ${JSON.stringify(watched)}`);
+    assert.equal(watched.dotAway, 0, "the dot and the selected label are shown on every frame");
+    assert.ok(watched.worstOffset < 1, `the dot stays on the selected node's label (${watched.worstOffset} px away at worst)`);
 
     assert.deepEqual(await rejections(app), []);
   });
 });
+
+// Records, on every drawn frame from now on, how far the stem's dot stands
+// from the point of the selected node's label, and how far any other shown
+// label has moved from where it stood at the first frame.
+const watchDotDuringOrbit = (app) =>
+  app.script(`const watch = { frames: 0, dotAway: 0, worstOffset: 0, othersMoved: 0, start: null };
+    window.pelorinOrbitWatch = watch;
+    const labelPoint = (label) => [parseFloat(label.style.left), parseFloat(label.style.top) + ${LABEL_LIFT}];
+    const record = () => {
+      if (window.pelorinOrbitWatch !== watch) return;
+      const dot = document.querySelector("#graph-preview .preview-dot");
+      const labels = [...document.querySelectorAll(".graph-3d-label")].filter((label) => !label.hidden);
+      const selected = labels.find((label) => label.classList.contains("selected"));
+      watch.frames += 1;
+      if (!dot || !selected || document.getElementById("graph-preview").hidden) {
+        watch.dotAway += 1;
+      } else {
+        const [x, y] = labelPoint(selected);
+        watch.worstOffset = Math.max(watch.worstOffset, Math.abs(Number(dot.getAttribute("cx")) - x), Math.abs(Number(dot.getAttribute("cy")) - y));
+      }
+      const others = new Map(labels.filter((label) => label !== selected).map((label) => [label.dataset.id, labelPoint(label)]));
+      watch.start ??= others;
+      for (const [id, [x, y]] of others) {
+        const first = watch.start.get(id);
+        if (first) watch.othersMoved = Math.max(watch.othersMoved, Math.hypot(x - first[0], y - first[1]));
+      }
+      requestAnimationFrame(record);
+    };
+    requestAnimationFrame(record);`);
+
+const dotDuringOrbit = (app) =>
+  app.script(`const { frames, dotAway, worstOffset, othersMoved } = window.pelorinOrbitWatch;
+    return { frames, dotAway, worstOffset, othersMoved };`);
 
 // A point of the 3D canvas with no node under it, where a press turns the
 // camera instead of grabbing a node: the library marks the canvas
@@ -206,7 +244,7 @@ function seededGraphs() {
   Object.assign(graph.graph, { id: "graph-seeded-previews", title: "Seeded previews" });
   const node = (id) => graph.nodes.find((candidate) => candidate.id === id);
   const attachment = (id) => graph.attachments.find((candidate) => candidate.id === id);
-  node("fire").attachmentIds = ["att-ruins-morning", "att-fire-spread", "att-boathouse-summer", "att-shore-map"];
+  node("fire").attachmentIds = ["att-ruins-morning", "att-fire-spread", "att-boathouse-summer", "att-shore-map", "att-drum-exhibit"];
   Object.assign(node("gazette"), { label: `${HOSTILE} Gazette`, notes: HOSTILE, properties: { [HOSTILE]: HOSTILE } });
   Object.assign(attachment("att-gazette"), { name: `${HOSTILE}.pdf`, description: HOSTILE, source: HOSTILE });
   const before = structuredClone(graph);
@@ -262,26 +300,37 @@ test("a seeded project: the pager's dwell, a transcript in the viewer, hostile t
 
     // Resting on the next tile turns a page after the dwell, and again.
     await selectInSidebar(app, "fire");
-    await until(async () => (await pagePosition(app)) === "1 of 4", { what: "the four pictures" });
+    await until(async () => (await pagePosition(app)) === "1 of 5", { what: "the five pictures" });
+    // The view eases to the node and the row with it: rest on the tile
+    // where it stays.
+    await drawingAtRest(app);
     const tile = await app.driver.findElement(By.css('.preview-pager[data-step="1"]'));
     const rested = Date.now();
     await app.driver.actions({ async: true }).move({ origin: tile }).perform();
-    await until(async () => (await pagePosition(app)) === "2 of 4", { what: "a turn after the dwell" });
+    await until(async () => (await pagePosition(app)) === "2 of 5", { what: "a turn after the dwell" });
     const firstTurn = Date.now() - rested;
-    await until(async () => (await pagePosition(app)) === "3 of 4", { what: "a second turn" });
+    await until(async () => (await pagePosition(app)) === "3 of 5", { what: "a second turn" });
     t.diagnostic(`first turn after ${firstTurn} ms, second after ${Date.now() - rested} ms`);
     assert.ok(firstTurn >= 900, `${firstTurn} ms`);
 
     // A press stops the turning; its release is a click, which turns once.
+    // A busy machine may let one more dwell end before the press lands:
+    // the press holds the page wherever it caught it.
     await app.driver.actions({ async: true }).press().perform();
+    const pressedAt = await pagePosition(app);
+    assert.ok(["3 of 5", "4 of 5"].includes(pressedAt), pressedAt);
     const held = Date.now();
     while (Date.now() - held < 2500) {
-      assert.equal(await pagePosition(app), "3 of 4", "no turn while pressed");
+      assert.equal(await pagePosition(app), pressedAt, "no turn while pressed");
     }
-    await app.driver.actions({ async: true }).release().perform();
-    await until(async () => (await pagePosition(app)) === "4 of 4", { what: "the click's turn" });
-    assert.equal(await app.script('return document.activeElement.dataset.index'), "3");
-    await app.driver.actions({ async: true }).move({ x: 5, y: 5 }).perform();
+    // Away from the tile at once, so that no new dwell turns on.
+    await app.driver.actions({ async: true }).release().move({ x: 5, y: 5 }).perform();
+    const page = Number(pressedAt.split(" ")[0]);
+    await until(async () => (await pagePosition(app)) === `${page + 1} of 5`, { what: "the click's turn" });
+    // The focus stays on the tile the click pressed, now the next page's,
+    // or goes to the card when no page follows.
+    const focused = await app.script('const active = document.activeElement; return [active.classList.contains("preview-pager") ? "tile" : "card", active.dataset.index]');
+    assert.deepEqual(focused, page + 1 < 5 ? ["tile", String(page + 1)] : ["card", String(page)]);
 
     // The statement's transcript: a click on a word seeks the audio there.
     await selectInSidebar(app, "ottilie-brisk");
@@ -334,7 +383,7 @@ test("a seeded project: the pager's dwell, a transcript in the viewer, hostile t
     const failedLine = () => app.script('return document.querySelector("#preview-content .viewer-body .viewer-file")?.textContent ?? null');
     await until(async () => (await failedLine()) === "This browser could not preview the file.", { what: "the viewer's line for the picture" });
     await pressKey(app, Key.ARROW_RIGHT);
-    assert.equal((await viewer(app)).name, "Broken film.mp4");
+    await until(async () => (await viewer(app)).name === "Broken film.mp4", { what: "the viewer on the broken film" });
     await until(async () => (await failedLine()) === "This browser could not preview the file.", { what: "the viewer's line for the film" });
 
     assert.deepEqual(await rejections(app), []);

@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { createHash } from "node:crypto";
 import { outputDir, until, withApp, withAppAgain } from "./harness.js";
 import {
-  assertStoredDemoFiles, dragNode, drawnCounts, near, pageSettled, projectFolder, readProjectRecord, savedPosition,
+  assertStoredDemoFiles, dragStillNode, drawnCounts, near, pageSettled, projectFolder, readProjectRecord, savedPosition,
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -43,7 +43,7 @@ test("first start stores the demonstration case; an edit closed with the close b
     // The close box right after a drag: the pending save settles first.
     await until(async () => (await drawnCounts(app)).nodes === demo.nodes.length, { what: "the demonstration graph" });
     const id = await app.script('return document.querySelector("#graph-viewport .graph-node").dataset.id');
-    const dropped = await dragNode(app, id, 80, 50);
+    const dropped = await dragStillNode(app, id, 80, 50);
     app.windowHelper("close");
     await until(() => app.exitStatus !== null, { what: "the process to end" });
     assert.equal(app.exitStatus, "0");

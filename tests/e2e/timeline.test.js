@@ -62,8 +62,10 @@ test("the timeline stays out of sight, a reveal position survives a form's save,
     assert.ok(hiddenPoint, "a hidden link with a free stretch of line");
     await clickAt(app, hiddenPoint);
     assert.deepEqual(await selectedItems(app), [], "the hidden link takes no click");
-    // The same pointer selects the one node shown at the beginning.
+    // The same pointer selects the one node shown at the beginning, aimed
+    // at where it stands once nothing moves it.
     const shownNode = await app.script('return document.querySelector(\'#graph-viewport .graph-node:not([aria-hidden="true"])\').dataset.id');
+    await drawingAtRest(app);
     await clickAt(app, await nodeOnScreen(app, shownNode));
     assert.deepEqual(await selectedItems(app), [shownNode]);
   });
