@@ -16,7 +16,39 @@ const DEMO_IMAGES = demo.attachments.filter((attachment) => attachment.mime.star
 // end on the state they wait for, and allow for a loaded machine.
 const IDLE_PASSED = { timeout: 60000, interval: 250 };
 
-const openDescriptors = (app) => readdirSync(`/proc/${app.pid}/fd`).length;
+// The rows of one of the program's socket tables (/proc/<pid>/net/<table>),
+// split into their fields.
+function tableRows(app, table) {
+  const lines = readFileSync(`/proc/${app.pid}/net/${table}`, "utf8").split("\n").slice(1);
+  return lines.map((line) => line.trim().split(/\s+/)).filter((fields) => fields.length > 1);
+}
+
+// The inodes of the sockets the program holds descriptors of.
+function socketInodes(app) {
+  const inodes = [];
+  for (const fd of readdirSync(`/proc/${app.pid}/fd`)) {
+    let target = "";
+    try { target = readlinkSync(`/proc/${app.pid}/fd/${fd}`); } catch { continue; }
+    const inode = /^socket:\[(\d+)\]$/.exec(target)?.[1];
+    if (inode) inodes.push(inode);
+  }
+  return inodes;
+}
+
+// The program's socket descriptors other than its local (unix) and netlink
+// ones: the media origin's listener and connections, and any socket that
+// was shut down but never closed, which no table lists any more. The
+// program's other descriptors (shared memory, the web process's channels)
+// come and go with what WebKit draws, and so with the machine's speed.
+function networkDescriptors(app) {
+  const UNIX_INODE = 6;
+  const NETLINK_INODE = 9;
+  const local = new Set([
+    ...tableRows(app, "unix").map((fields) => fields[UNIX_INODE]),
+    ...tableRows(app, "netlink").map((fields) => fields[NETLINK_INODE]),
+  ]);
+  return socketInodes(app).filter((inode) => !local.has(inode)).length;
+}
 
 // The connections the media origin of `origin` holds open in the program:
 // its descriptors of TCP sockets whose own end is the origin's port, the
@@ -26,24 +58,17 @@ function originConnections(app, origin) {
   const LISTEN = "0A";
   const served = new Set();
   for (const table of ["tcp", "tcp6"]) {
-    for (const line of readFileSync(`/proc/${app.pid}/net/${table}`, "utf8").split("\n").slice(1)) {
-      const fields = line.trim().split(/\s+/);
+    for (const fields of tableRows(app, table)) {
       if (fields.length > 9 && fields[1].endsWith(`:${port}`) && fields[3] !== LISTEN) served.add(fields[9]);
     }
   }
-  let count = 0;
-  for (const fd of readdirSync(`/proc/${app.pid}/fd`)) {
-    const target = (() => { try { return readlinkSync(`/proc/${app.pid}/fd/${fd}`); } catch { return ""; } })();
-    const inode = /^socket:\[(\d+)\]$/.exec(target)?.[1];
-    if (inode && served.has(inode)) count += 1;
-  }
-  return count;
+  return socketInodes(app).filter((inode) => served.has(inode)).length;
 }
 
 // Once every media connection has been closed for being idle: the
-// program's descriptors then.
+// program's network descriptors then.
 const levelWithNoMediaConnection = (app, origin) =>
-  until(() => (originConnections(app, origin) === 0 ? openDescriptors(app) : null), {
+  until(() => (originConnections(app, origin) === 0 ? networkDescriptors(app) : null), {
     ...IDLE_PASSED,
     what: "every media connection closed for being idle",
   });
@@ -88,10 +113,10 @@ test("idle media connections give back their descriptors: the demonstration pict
     const figures = [`level ${level}`];
     for (let round = 1; round <= 5; round += 1) {
       assert.equal(await loadDemoImages(app), DEMO_IMAGES.length, `round ${round}`);
-      const loaded = [openDescriptors(app), originConnections(app, origin)];
+      const loaded = [networkDescriptors(app), originConnections(app, origin)];
       const settled = await levelWithNoMediaConnection(app, origin);
-      assert.ok(settled <= level, `round ${round}: ${settled} descriptors open past the idle limit, ${level} before`);
-      figures.push(`round ${round}: ${loaded[0]} descriptors and ${loaded[1]} media connections with the pictures loaded, ${settled} descriptors past the idle limit`);
+      assert.ok(settled <= level, `round ${round}: ${settled} network descriptors open past the idle limit, ${level} before`);
+      figures.push(`round ${round}: ${loaded[0]} network descriptors and ${loaded[1]} media connections with the pictures loaded, ${settled} descriptors past the idle limit`);
     }
     keepFigure("media-origin-descriptors.txt", figures.join("\n"));
   });
@@ -118,7 +143,7 @@ test("hostile local clients get a status or a closed connection, and the page's 
       assert.equal(await loadDemoImages(app), DEMO_IMAGES.length);
     }
     const settled = await levelWithNoMediaConnection(app, origin);
-    assert.ok(settled <= level, `${settled} descriptors open after the attacks, ${level} before`);
+    assert.ok(settled <= level, `${settled} network descriptors open after the attacks, ${level} before`);
   });
 });
 
