@@ -16,7 +16,20 @@ export function pageSettled(app) {
 }
 
 // A user's click on the element the selector finds.
-export const click = (app, selector) => app.driver.findElement(By.css(selector)).then((element) => element.click());
+// A click on what `selector` finds. The page may draw the element again
+// between finding and clicking it (a list or card row rebuilt after a
+// save): a user clicks what is there now, so a replaced element is found
+// again.
+export const click = (app, selector) =>
+  until(async () => {
+    try {
+      await (await app.driver.findElement(By.css(selector))).click();
+      return true;
+    } catch (error) {
+      if (error.name === "StaleElementReferenceError") return null;
+      throw error;
+    }
+  }, { what: `a click on ${selector}` });
 
 export function toast(app) {
   return app.script(`const toast = document.getElementById("toast");
@@ -482,17 +495,9 @@ export async function openFirstCard(app, nodeId) {
 
 // Opens the viewer on the first card shown for the selected node `nodeId`.
 export async function openShownCard(app, nodeId) {
-  // The card row may still be drawn again (a still or a page laid out):
-  // a card replaced before the click is found again.
-  await until(async () => {
-    try {
-      await click(app, ".preview-card");
-      return true;
-    } catch (error) {
-      if (error.name === "StaleElementReferenceError") return null;
-      throw error;
-    }
-  }, { what: `a click on the card of ${nodeId}` });
+  // The card row may still be drawn again (a still or a page laid out);
+  // the click finds a replaced card again.
+  await click(app, ".preview-card");
   await until(() => app.script('return document.getElementById("preview-dialog").open'), { what: "the viewer" });
 }
 
