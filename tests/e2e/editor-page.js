@@ -248,6 +248,20 @@ export async function deleteOpenGraph(app, title) {
   return dialogShowing(app, "Saved graphs");
 }
 
+// From the demonstration case, titled `title`, to a blank graph with one new
+// node `label` whose "＋ Add file" was pressed with `paths` picked; the
+// caller waits for the notice it expects.
+export async function attachToNewNode(app, title, label, paths) {
+  await deleteOpenGraph(app, title);
+  await click(app, '#dialog-body [data-action="close-dialog"]');
+  await click(app, '#app .canvas-tools [data-action="add-node"]');
+  await typeInto(app, '#editor-form input[name="label"]', label);
+  await click(app, '#editor-dialog button[type="submit"]');
+  await until(() => app.script('return document.getElementById("detail-dialog").open'), { what: "the new node's details" });
+  app.answerDialog(paths);
+  await click(app, '#detail-support [data-action="add-file"]');
+}
+
 // The revision of the library's only project once `condition` holds for it.
 export function savedRecord(app, condition, what) {
   return until(() => {

@@ -10,8 +10,8 @@ import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { assertNothingWritten, sha256, sleep, until, withApp } from "./harness.js";
 import {
-  click, closeDetails, deleteOpenGraph, dialogShowing, drawnCounts, folderOfId, header, libraryProjects, openDetails, openFirstCard,
-  pageSettled, pdfRendered, pressPlay, pressPlayControl, projectsFolder, recordOf, savedRecord, toast, typeInto,
+  attachToNewNode, click, closeDetails, dialogShowing, drawnCounts, folderOfId, header, libraryProjects, openDetails, openFirstCard,
+  pageSettled, pdfRendered, pressPlay, pressPlayControl, projectsFolder, recordOf, savedRecord, toast,
 } from "./editor-page.js";
 import { RECORDING_WORDS, writeDocuments, writeRecording } from "./user-files.js";
 
@@ -42,16 +42,8 @@ const storedBytes = (app, id, record, attachmentId) => readFileSync(join(folderO
 test("journey: files attached to a graph never saved make its project first, render in the viewer and leave their object when removed", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
-    await deleteOpenGraph(app, demo.graph.title);
-    await click(app, '#dialog-body [data-action="close-dialog"]');
     const { pdf, photo } = writeDocuments(app.folder);
-
-    await click(app, '#app .canvas-tools [data-action="add-node"]');
-    await typeInto(app, '#editor-form input[name="label"]', "Résumé & photo");
-    await click(app, '#editor-dialog button[type="submit"]');
-    await until(async () => (await app.script('return document.getElementById("detail-dialog").open')), { what: "the new node's details" });
-    app.answerDialog([pdf, photo]);
-    await click(app, '#detail-support [data-action="add-file"]');
+    await attachToNewNode(app, demo.graph.title, "Résumé & photo", [pdf, photo]);
     await until(async () => (await toast(app)).text === ATTACHED, { what: "the files attached" });
     assert.equal((await toast(app)).error, false);
     assert.deepEqual(await cardNames(app), ["café résumé.pdf", "photo.jpg"]);

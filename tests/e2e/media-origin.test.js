@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { readdirSync, readFileSync, readlinkSync } from "node:fs";
 import { connect } from "node:net";
 import { keepFigure, until, withApp } from "./harness.js";
-import { click, deleteOpenGraph, pageSettled, pdfRendered, openFirstCard, toast, typeInto } from "./editor-page.js";
+import { attachToNewNode, click, pageSettled, pdfRendered, openFirstCard, toast } from "./editor-page.js";
 import { writeLargeDocuments } from "./user-files.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -150,16 +150,8 @@ test("hostile local clients get a status or a closed connection, and the page's 
 test("a 20 MB PDF of many pages renders a page in the viewer and a 20 MB picture decodes", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
-    await deleteOpenGraph(app, demo.graph.title);
-    await click(app, '#dialog-body [data-action="close-dialog"]');
     const { pdf, picture } = writeLargeDocuments(app.folder);
-
-    await click(app, '#app .canvas-tools [data-action="add-node"]');
-    await typeInto(app, '#editor-form input[name="label"]', "Survey");
-    await click(app, '#editor-dialog button[type="submit"]');
-    await until(() => app.script('return document.getElementById("detail-dialog").open'), { what: "the new node's details" });
-    app.answerDialog([pdf, picture]);
-    await click(app, '#detail-support [data-action="add-file"]');
+    await attachToNewNode(app, demo.graph.title, "Survey", [pdf, picture]);
     await until(async () => (await toast(app)).text === "2 file(s) attached. Autosave will keep them on this computer.", {
       timeout: 60000,
       what: "the files attached",
