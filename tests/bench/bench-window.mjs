@@ -27,8 +27,9 @@ async function pageGone(app, phaseName, error) {
 // Under Xvfb the only GL is Mesa's software rasteriser, and Debian 12's
 // (Mesa 22.3) now and then crashes in one of WebKit's GPU painting worker
 // threads ("SkiaGPUWorker ... segfault ... in swrast_dri.so" in the kernel's
-// log), ending the page's web process minutes into a benchmark. Painting
-// on the compositor's own thread keeps the GPU path and avoids the workers.
+// log), ending the page's web process minutes into a benchmark. With no GPU
+// painting threads asked for, WebKit starts none of those workers; the
+// figures stay close to those of its default painting.
 const PAINTING_WITHOUT_WORKERS = { WEBKIT_SKIA_GPU_PAINTING_THREADS: '0' };
 
 // pageUrl: the page script's URL; global: the object it puts on `window`;
