@@ -24,19 +24,11 @@ async function pageGone(app, phaseName, error) {
   throw new Error(`the page's web process ended during the phase "${phaseName}" (${error.message})`);
 }
 
-// Under Xvfb the only GL is Mesa's software rasteriser, and Debian 12's
-// (Mesa 22.3) now and then crashes in one of WebKit's GPU painting worker
-// threads ("SkiaGPUWorker ... segfault ... in swrast_dri.so" in the kernel's
-// log), ending the page's web process minutes into a benchmark. With no GPU
-// painting threads asked for, WebKit starts none of those workers; the
-// figures stay close to those of its default painting.
-const PAINTING_WITHOUT_WORKERS = { WEBKIT_SKIA_GPU_PAINTING_THREADS: '0' };
-
 // pageUrl: the page script's URL; global: the object it puts on `window`;
 // run({ phase, say, app }) calls phase(name) for each of its phases and
 // say(line) for each figure, which also goes to test-output/e2e/<name>.txt.
 export async function runBenchPage({ name, pageUrl, global, screen = '1920x1080' }, run) {
-  const app = new App({ screen, name, env: PAINTING_WITHOUT_WORKERS });
+  const app = new App({ screen, name });
   try {
     const bundle = await benchBundle(pageUrl);
     await app.start();

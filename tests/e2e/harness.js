@@ -175,6 +175,12 @@ export function desktopEnv(folder) {
     // WebKit's GPU helpers outlive the program briefly; without a shader
     // cache they have nothing to write into the folder being removed.
     MESA_SHADER_CACHE_DISABLE: "true",
+    // Under Xvfb the only GL is Mesa's software rasteriser, and Debian 12's
+    // (Mesa 22.3) now and then crashes in one of WebKit's GPU painting
+    // worker threads ("SkiaGPUWorker ... segfault ... in swrast_dri.so" in
+    // the kernel's log), ending the page's web process mid-test. With no GPU
+    // painting threads asked for, WebKit starts none of those workers.
+    WEBKIT_SKIA_GPU_PAINTING_THREADS: "0",
   };
   delete env.WAYLAND_DISPLAY;
   return env;
