@@ -14,6 +14,7 @@ export function bindPdfFullscreen(content) {
   let wasFull = false;
 
   async function toggle() {
+    const hadFocus = doc.activeElement === button;
     status.textContent = '';
     status.hidden = true;
     button.disabled = true;
@@ -25,6 +26,9 @@ export function bindPdfFullscreen(content) {
       status.hidden = false;
     } finally {
       button.disabled = false;
+      // WebKit moves the focus of a disabled button to the page when the
+      // change takes a moment; a keyboard user keeps their place.
+      if (hadFocus && (doc.activeElement === doc.body || !doc.activeElement)) button.focus();
     }
   }
 

@@ -33,8 +33,14 @@ test("each kind opens from its card: a picture decodes, a PDF renders and goes f
       app.script(`const button = document.querySelector("[data-pdf-fullscreen]");
         return [button.textContent, button.getAttribute("aria-pressed"), document.fullscreenElement?.className ?? null,
           document.activeElement === button, document.querySelector(".viewer-pdf-status").hidden];`);
+    // Full screen that takes a moment to start: WebKit takes the focus from a
+    // disabled button by then, and a keyboard user must still find it there.
+    await app.script(`const shell = document.querySelector(".viewer-pdf-shell");
+      const ask = shell.requestFullscreen.bind(shell);
+      shell.requestFullscreen = () => new Promise((started) => setTimeout(started, 300)).then(ask);`);
     await click(app, "[data-pdf-fullscreen]");
     await until(async () => (await fullscreen())[0] === "Exit full screen", { what: "the PDF in full screen" });
+    await until(() => app.script('return !document.querySelector("[data-pdf-fullscreen]").disabled'), { what: "the button enabled again" });
     assert.deepEqual(await fullscreen(), ["Exit full screen", "true", "viewer-pdf-shell", true, true]);
     await click(app, "[data-pdf-fullscreen]");
     await until(async () => (await fullscreen())[0] === "Full screen", { what: "full screen to end" });
