@@ -40,7 +40,8 @@ AssetResponse serve_session_asset(const GraphAssetRequest& request, const Sessio
   if (!attachment) return bare_status(404);
   const std::optional<MediaMethod> method = media_method(request.method);
   if (!method) return method_not_allowed();
-  return serve_media_file(*method, request.range, attachment->mime, attachment->path, request.file_body);
+  return serve_media_file({*method, request.range, request.download}, attachment->mime, attachment->path,
+                          request.file_body);
 }
 
 AssetResponse serve_builtin_asset(const GraphAssetRequest& request, const BuiltinAssetPath& asset) {
@@ -48,7 +49,7 @@ AssetResponse serve_builtin_asset(const GraphAssetRequest& request, const Builti
   if (!media) return bare_status(404);
   const std::optional<MediaMethod> method = media_method(request.method);
   if (!method) return method_not_allowed();
-  return serve_media_bytes(*method, request.range, media->mime, media->bytes);
+  return serve_media_bytes({*method, request.range, request.download}, media->mime, media->bytes);
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {

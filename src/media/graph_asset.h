@@ -22,6 +22,7 @@ struct GraphAssetRequest {
   std::string_view path;                 // as received, not percent-decoded
   std::optional<std::string_view> range;  // the first Range header's value
   FileBody file_body = FileBody::kRead;   // how a stored file's window is answered
+  bool download = false;                  // saves a copy (see MediaAsk)
 };
 
 // Resolves a token of a session as resolve_session_attachment does, without

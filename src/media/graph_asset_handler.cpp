@@ -22,7 +22,7 @@ MediaResponse media_response(AssetResponse&& answer) {
 
 GraphAssetRequest graph_asset_request(const MediaRequest& request) {
   return GraphAssetRequest{request.method, request.path, first_header_value(request.headers, "Range"),
-                           request.takes_file_window ? FileBody::kWindow : FileBody::kRead};
+                           request.takes_file_window ? FileBody::kWindow : FileBody::kRead, request.download};
 }
 
 MediaHandler handle_graph_asset_request(LookupSource lookup_source, SpawnBlocking spawn) {

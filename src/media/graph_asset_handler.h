@@ -38,7 +38,8 @@ AttachmentLookup library_attachment_lookup(std::shared_ptr<Poisonable<ProjectLib
 
 // The adapters' request as the handler reads it: the first Range header,
 // its name matched without regard to case; a stored file's window is read
-// unless the adapter takes it as a window of the open file.
+// unless the adapter takes it as a window of the open file; a download is
+// one as the adapter found it.
 GraphAssetRequest graph_asset_request(const MediaRequest& request);
 
 }  // namespace pelorin

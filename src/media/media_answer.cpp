@@ -39,15 +39,15 @@ std::optional<AssetBody> pread_window(int fd, ByteWindow window) {
 
 }  // namespace
 
-AssetResponse answer_media(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
-                           std::uint64_t length, const WindowReader& read, const WindowOfFile& window_of) {
+AssetResponse answer_media(const MediaAsk& ask, std::string_view mime, std::uint64_t length, const WindowReader& read,
+                           const WindowOfFile& window_of) {
   MediaFacts facts{mime, length, false, window_of != nullptr};
   if (may_be_pdf(facts)) {
     const std::optional<AssetBody> head = read({0, kPdfSignatureLength});
     if (!head) return bare_status(404);
     facts.verified_pdf = has_pdf_signature(body_bytes(*head));
   }
-  ResponsePlan plan = plan_media_response(method, range, facts);
+  ResponsePlan plan = plan_media_response(ask, facts);
   AssetResponse response{plan.status, std::move(plan.headers), std::string()};
   if (plan.body && window_of && plan.body->length > 0) {
     response.file = window_of(*plan.body);
@@ -59,20 +59,19 @@ AssetResponse answer_media(MediaMethod method, std::optional<std::string_view> r
   return response;
 }
 
-AssetResponse serve_media_file(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
-                               const std::filesystem::path& canonical_path, FileBody file_body) {
+AssetResponse serve_media_file(const MediaAsk& ask, std::string_view mime, const std::filesystem::path& canonical_path,
+                               FileBody file_body) {
   std::uint64_t length = 0;
   auto fd = std::make_shared<const UniqueFd>(open_regular_no_follow(canonical_path, length));
   if (!fd->valid()) return bare_status(404);
   WindowOfFile window_of;
   if (file_body == FileBody::kWindow) window_of = [fd](ByteWindow window) { return FileWindow{fd, window}; };
   return answer_media(
-      method, range, mime, length, [&](ByteWindow window) { return pread_window(fd->get(), window); }, window_of);
+      ask, mime, length, [&](ByteWindow window) { return pread_window(fd->get(), window); }, window_of);
 }
 
-AssetResponse serve_media_bytes(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
-                                std::string_view bytes) {
-  return answer_media(method, range, mime, bytes.size(), [bytes](ByteWindow window) -> std::optional<AssetBody> {
+AssetResponse serve_media_bytes(const MediaAsk& ask, std::string_view mime, std::string_view bytes) {
+  return answer_media(ask, mime, bytes.size(), [bytes](ByteWindow window) -> std::optional<AssetBody> {
     if (window.start > bytes.size() || window.length > bytes.size() - window.start) return std::nullopt;
     return AssetBody(bytes.substr(window.start, window.length));
   });

@@ -24,8 +24,8 @@ using WindowOfFile = std::function<FileWindow(ByteWindow window)>;
 // more is given by `window_of` when there is one, else read. Only a body
 // that is read is bounded: with `window_of`, a GET without a range gets the
 // whole file at any size.
-AssetResponse answer_media(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
-                           std::uint64_t length, const WindowReader& read, const WindowOfFile& window_of = nullptr);
+AssetResponse answer_media(const MediaAsk& ask, std::string_view mime, std::uint64_t length, const WindowReader& read,
+                           const WindowOfFile& window_of = nullptr);
 
 // How the window of a stored file is answered: read into the body, or
 // handed over as a window of the open file for the adapter to send.
@@ -33,11 +33,10 @@ enum class FileBody { kRead, kWindow };
 
 // Serves the regular file at `canonical_path`, opened without following a
 // link; its length is taken from the opened file.
-AssetResponse serve_media_file(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
-                               const std::filesystem::path& canonical_path, FileBody file_body = FileBody::kRead);
+AssetResponse serve_media_file(const MediaAsk& ask, std::string_view mime, const std::filesystem::path& canonical_path,
+                               FileBody file_body = FileBody::kRead);
 
 // Serves bytes that outlive the answer; the body views them.
-AssetResponse serve_media_bytes(MediaMethod method, std::optional<std::string_view> range, std::string_view mime,
-                                std::string_view bytes);
+AssetResponse serve_media_bytes(const MediaAsk& ask, std::string_view mime, std::string_view bytes);
 
 }  // namespace pelorin

@@ -8,7 +8,8 @@ namespace pelorin {
 namespace {
 
 // Largest file read whole into memory for a GET without a range, unless
-// audio or video. A body sent from the file needs no such bound.
+// audio or video played in windows. A body sent from the file needs no such
+// bound.
 constexpr std::uint64_t kWholeBodyLimit = 16'777'216;
 
 constexpr std::string_view kPdfMime = "application/pdf";
@@ -65,10 +66,12 @@ bool may_be_pdf(const MediaFacts& facts) { return facts.mime == kPdfMime && fact
 
 bool has_pdf_signature(std::string_view first_bytes) { return first_bytes == kPdfSignature; }
 
-ResponsePlan plan_media_response(MediaMethod method, std::optional<std::string_view> range, const MediaFacts& facts) {
-  range = usable_range(range);
+ResponsePlan plan_media_response(const MediaAsk& ask, const MediaFacts& facts) {
+  const MediaMethod method = ask.method;
+  const std::optional<std::string_view> range = usable_range(ask.range);
   const bool get = method == MediaMethod::kGet;
-  if (get && !range && !is_media(facts.mime) && !facts.sent_from_file && facts.length > kWholeBodyLimit) {
+  const bool played_in_windows = is_media(facts.mime) && !ask.download;
+  if (get && !range && !played_in_windows && !facts.sent_from_file && facts.length > kWholeBodyLimit) {
     return {413, {}, std::nullopt};
   }
   if (range) {
@@ -76,7 +79,7 @@ ResponsePlan plan_media_response(MediaMethod method, std::optional<std::string_v
     if (!window) return range_not_satisfiable(facts.length);
     return bytes_answer(method, facts, *window, true);
   }
-  if (get && is_media(facts.mime)) {
+  if (get && played_in_windows) {
     const ByteWindow first_window{0, std::min(facts.length, kMediaWindow)};
     return bytes_answer(method, facts, first_window, facts.length > kMediaWindow);
   }

@@ -33,13 +33,22 @@ bool may_be_pdf(const MediaFacts& facts);
 inline constexpr std::uint64_t kPdfSignatureLength = 5;
 bool has_pdf_signature(std::string_view first_bytes);
 
+// What a request asks of a file: its method, its first Range header as
+// received, and whether it saves a copy of the file. A copy needs every
+// byte, so a GET for one without a range is answered with the whole file
+// even for audio and video, which a player takes one window at a time.
+struct MediaAsk {
+  MediaMethod method = MediaMethod::kGet;
+  std::optional<std::string_view> range;
+  bool download = false;
+};
+
 struct ResponsePlan {
   unsigned status = 404;
   AssetHeaders headers;
   std::optional<ByteWindow> body;  // what a GET reads for a 200 or 206
 };
 
-// `range` is the first Range header's value as received, if any.
-ResponsePlan plan_media_response(MediaMethod method, std::optional<std::string_view> range, const MediaFacts& facts);
+ResponsePlan plan_media_response(const MediaAsk& ask, const MediaFacts& facts);
 
 }  // namespace pelorin

@@ -21,17 +21,39 @@ bool is_plain_file_name(std::string_view name) {
   });
 }
 
-std::optional<std::string> named_in_query(GUri* uri) {
-  const char* query = g_uri_get_query(uri);
+// The value of the "download-name" parameter of `query`, decoded; none
+// when the query holds no such parameter or cannot be read.
+std::optional<std::string> name_parameter(const char* query, gssize length = -1) {
   if (!query) return std::nullopt;
-  GHashTable* params = g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr);
+  GHashTable* params = g_uri_parse_params(query, length, "&", G_URI_PARAMS_NONE, nullptr);
   if (!params) return std::nullopt;
   std::optional<std::string> name;
-  if (const auto* value = static_cast<const char*>(g_hash_table_lookup(params, kNameParameter))) {
-    if (is_plain_file_name(value)) name = value;
-  }
+  if (const auto* value = static_cast<const char*>(g_hash_table_lookup(params, kNameParameter))) name = value;
   g_hash_table_unref(params);
   return name;
+}
+
+std::optional<std::string> named_in_query(GUri* uri) {
+  std::optional<std::string> name = name_parameter(g_uri_get_query(uri));
+  if (name && !is_plain_file_name(*name)) return std::nullopt;
+  return name;
+}
+
+bool is_media_scheme(GUri* uri) {
+  const char* scheme = g_uri_get_scheme(uri);
+  return g_strcmp0(scheme, "http") == 0 || g_strcmp0(scheme, "graph-asset") == 0;
+}
+
+std::string with_name_parameter(GUri* uri, std::string_view name) {
+  const char* query = g_uri_get_query(uri);
+  gchar* escaped = g_uri_escape_string(std::string(name).c_str(), nullptr, FALSE);
+  const std::string named = (query ? std::string(query) + "&" : std::string()) + kNameParameter + "=" + escaped;
+  g_free(escaped);
+  gchar* joined = g_uri_join(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri), g_uri_get_userinfo(uri), g_uri_get_host(uri),
+                             g_uri_get_port(uri), g_uri_get_path(uri), named.c_str(), g_uri_get_fragment(uri));
+  std::string text = joined;
+  g_free(joined);
+  return text;
 }
 
 std::string last_path_segment(GUri* uri) {
@@ -52,6 +74,20 @@ std::string download_file_name(std::string_view uri_text, std::string_view sugge
   if (named) return *named;
   if (!suggested.empty()) return std::string(suggested);
   return segment.empty() ? "download" : segment;
+}
+
+bool names_download(std::string_view query) {
+  return name_parameter(query.data(), static_cast<gssize>(query.size())).has_value();
+}
+
+std::string as_download(std::string_view uri_text, std::string_view name) {
+  const std::string owned(uri_text);
+  GUri* uri = g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  if (!uri) return owned;
+  const bool named = name_parameter(g_uri_get_query(uri)).has_value();
+  std::string result = named || !is_media_scheme(uri) ? owned : with_name_parameter(uri, name);
+  g_uri_unref(uri);
+  return result;
 }
 
 }  // namespace pelorin

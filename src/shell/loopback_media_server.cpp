@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "shell/download_name.h"
 #include "shell/loopback_connections.h"
 #include "shell/loopback_file_send.h"
 #include "shell/loopback_request_bodies.h"
@@ -147,7 +148,10 @@ void ask_handler(const LoopbackMediaServer::Impl& impl, const std::shared_ptr<Ex
       MediaResponse{});
   if (!addressed_to(message, headers, impl) || !*impl.handler) return;  // the responder answers 404
   try {
-    (*impl.handler)(MediaRequest{soup_server_message_get_method(message), path, std::move(headers), true}, responder);
+    const char* query = g_uri_get_query(soup_server_message_get_uri(message));
+    (*impl.handler)(MediaRequest{soup_server_message_get_method(message), path, std::move(headers), true,
+                                 query && names_download(query)},
+                    responder);
   } catch (const std::exception&) {
     // A failing handler's responder answers a bare 404, as every refusal is.
   }

@@ -24,6 +24,8 @@ struct MediaRequest {
   HeaderList headers;
   // The adapter sends a window of an open file itself (MediaResponse::file).
   bool takes_file_window = false;
+  // The URL's query names a download (see names_download): a copy is saved.
+  bool download = false;
 };
 
 // `length` bytes of `file` from `start`, sent as they lie in the file.

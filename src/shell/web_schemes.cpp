@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "shell/download_name.h"
 #include "shell/main_thread.h"
 #include "shell/url.h"
 
@@ -67,6 +68,15 @@ HeaderList request_headers(WebKitURISchemeRequest* request) {
   return headers;
 }
 
+bool asks_for_download(WebKitURISchemeRequest* request) {
+  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+  if (!uri) return false;
+  const char* query = g_uri_get_query(uri);
+  const bool download = query && names_download(query);
+  g_uri_unref(uri);
+  return download;
+}
+
 void serve_media_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& handler = *static_cast<const MediaHandler*>(data);
   g_object_ref(request);
@@ -83,7 +93,7 @@ void serve_media_request(WebKitURISchemeRequest* request, gpointer data) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   try {
     handler(MediaRequest{method ? method : "GET", webkit_uri_scheme_request_get_path(request),
-                         request_headers(request)},
+                         request_headers(request), false, asks_for_download(request)},
             responder);
   } catch (const std::exception&) {
     // A failing handler's responder answers a bare 404, as every refusal is.

@@ -85,6 +85,20 @@ TEST(BuiltinAssetTest, WithoutRangeEachKindGetsItsUsualAnswer) {
   }
 }
 
+TEST(BuiltinAssetTest, ADownloadOfTheRecordingsGetsEveryByte) {
+  for (const char* path :
+       {"assets/audio/ottilie-brisk-witness-statement.mp3", "assets/video/shoreline-survey-film-1958.mp4"}) {
+    SCOPED_TRACE(path);
+    const std::span<const unsigned char> bytes = *demo_asset(path);
+    ASSERT_GT(bytes.size(), kWindow);
+    const AssetResponse saved =
+        serve_graph_asset({"GET", "builtin/" + std::string(path), std::nullopt, FileBody::kRead, true}, kNoLookup);
+    EXPECT_EQ(saved.status, 200u);
+    EXPECT_EQ(first_header_value(saved.headers, "Content-Length"), std::to_string(bytes.size()));
+    EXPECT_TRUE(body_bytes(saved.body) == text_of(bytes));
+  }
+}
+
 TEST(BuiltinAssetTest, HeadOfTheFilmAnswersItsTypeAndLength) {
   const std::string path = "assets/video/shoreline-survey-film-1958.mp4";
   const AssetResponse head = request("HEAD", "/builtin/" + path);

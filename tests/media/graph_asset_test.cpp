@@ -200,6 +200,54 @@ TEST_F(GraphAssetTest, AGetWithoutARangeIsAnsweredWholeAtAnySizeWhenSentFromTheF
   EXPECT_EQ(video.file->window.length, kWindow);
 }
 
+TEST_F(GraphAssetTest, ADownloadGetsTheWholeFileWhileAPlayerKeepsItsWindows) {
+  // A copy must hold every byte of the file, whatever its type; a player
+  // without a range still gets audio and video one window at a time, and a
+  // body read into memory keeps its bound.
+  constexpr std::uint64_t kLong = 20'000'000;
+  const std::string clip = testing::patterned_bytes(3'000'000);
+  files_.add("clip", "video/mp4", clip);
+  files_.add_sparse("long-video", "video/mp4", "x", kLong);
+  files_.add_sparse("pdf", "application/pdf", "%PDF-1.7\n", kLong);
+  struct Case {
+    std::string name;
+    std::string token;
+    std::string method;
+    std::optional<std::string> range;
+    bool download;
+    FileBody file_body;
+    unsigned status;
+    std::uint64_t body_length;  // read, or as a window of the open file
+  };
+  const Case cases[] = {
+      {"played", "clip", "GET", std::nullopt, false, FileBody::kRead, 206, kWindow},
+      {"saved", "clip", "GET", std::nullopt, true, FileBody::kRead, 200, 3'000'000},
+      {"saved as a window", "clip", "GET", std::nullopt, true, FileBody::kWindow, 200, 3'000'000},
+      {"saved, ranged", "clip", "GET", "bytes=0-", true, FileBody::kRead, 206, kWindow},
+      {"saved, head", "clip", "HEAD", std::nullopt, true, FileBody::kRead, 200, 0},
+      {"long, saved from memory", "long-video", "GET", std::nullopt, true, FileBody::kRead, 413, 0},
+      {"long, saved as a window", "long-video", "GET", std::nullopt, true, FileBody::kWindow, 200, kLong},
+      {"long, played as a window", "long-video", "GET", std::nullopt, false, FileBody::kWindow, 206, kWindow},
+      {"pdf, saved from memory", "pdf", "GET", std::nullopt, true, FileBody::kRead, 413, 0},
+      {"pdf, saved as a window", "pdf", "GET", std::nullopt, true, FileBody::kWindow, 200, kLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AssetResponse answer = serve_graph_asset(
+        {c.method, "/" + session_path(c.token), c.range, c.file_body, c.download}, files_.lookup());
+    EXPECT_EQ(answer.status, c.status);
+    const std::uint64_t length = answer.file ? answer.file->window.length : body_bytes(answer.body).size();
+    EXPECT_EQ(length, c.body_length);
+    if (answer.file) {
+      EXPECT_EQ(answer.file->window.start, 0u);
+    }
+  }
+  const AssetResponse saved =
+      serve_graph_asset({"GET", "/" + session_path("clip"), std::nullopt, FileBody::kRead, true}, files_.lookup());
+  EXPECT_EQ(saved.headers, bytes_headers("video/mp4", clip.size(), false));
+  EXPECT_TRUE(body_bytes(saved.body) == clip);
+}
+
 TEST_F(GraphAssetTest, OnlyAVerifiedPdfEscapesTheSandbox) {
   struct Case {
     const char* token;

@@ -249,6 +249,20 @@ TEST_P(LoopbackServerTest, LiteralHeadersOfARangeAnswer) {
   EXPECT_EQ(answer.body.size(), 1'048'576u);
 }
 
+TEST_P(LoopbackServerTest, AVideoSavedAsACopyIsSentWholeAndPlayedInWindows) {
+  const std::string named = session_path("clip") + "?download-name=clip%201.mp4";
+  const HttpAnswer saved = fetch("GET", named);
+  EXPECT_EQ(saved.status, 200u);
+  EXPECT_EQ(without_transport(saved.headers, {{"Content-Length", ""}}),
+            testing::bytes_headers("video/mp4", 3'000'000, false));
+  EXPECT_EQ(saved.body, read_file(files_.folder() / "clip"));
+
+  EXPECT_EQ(fetch("GET", named, {"--header", "Range: bytes=0-"}).status, 206u);
+  const HttpAnswer played = fetch("GET", session_path("clip") + "?other=download-name");
+  EXPECT_EQ(played.status, 206u);
+  EXPECT_EQ(played.body.size(), 1'048'576u);
+}
+
 TEST_P(LoopbackServerTest, EncodedSlashesAreNotDecoded) {
   // libsoup itself normalises the target before any handler runs (dot
   // segments, encoded unreserved characters); raw paths keep the rest.

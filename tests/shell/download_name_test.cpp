@@ -30,5 +30,34 @@ TEST(DownloadName, PrefersThePagesPlainNameThenTheSuggestionThenThePath) {
   }
 }
 
+TEST(DownloadName, AQueryNamesADownloadWhenItHoldsTheNameParameter) {
+  const struct {
+    std::string query;
+    bool download;
+  } cases[] = {
+      {"download-name=a.mp3", true}, {"x=1&download-name=", true}, {"download-name", false},
+      {"download-name%3Da", false},  {"x=download-name", false},      {"", false},
+      {"download=1", false},
+  };
+  for (const auto& test : cases) EXPECT_EQ(names_download(test.query), test.download) << test.query;
+}
+
+TEST(DownloadName, AMediaURLIsMadeADownloadUnlessItNamesOneAlready) {
+  const std::string file = "http://127.0.0.1:4000/0b7c/Zm9v%3D";
+  const struct {
+    std::string uri;
+    std::string expected;
+  } cases[] = {
+      {file, file + "?download-name=caf%C3%A9%20%26%20more.mp4"},
+      {file + "?a=%2F", file + "?a=%2F&download-name=caf%C3%A9%20%26%20more.mp4"},
+      {file + "?download-name=kept.mp4", file + "?download-name=kept.mp4"},
+      {"graph-asset://abc/0b7c/t", "graph-asset://abc/0b7c/t?download-name=caf%C3%A9%20%26%20more.mp4"},
+      {"blob:app://localhost/5f2a", "blob:app://localhost/5f2a"},
+      {"data:text/plain,hello", "data:text/plain,hello"},
+      {"not a uri", "not a uri"},
+  };
+  for (const auto& test : cases) EXPECT_EQ(as_download(test.uri, "café & more.mp4"), test.expected) << test.uri;
+}
+
 }  // namespace
 }  // namespace pelorin
