@@ -43,9 +43,14 @@ void ConnectionTable::move_to(const std::string& peer, GSocket* socket) {
   auto [entry, added] = connections_.try_emplace(peer, Connection{socket, 0});
   if (!added) {
     g_object_unref(entry->second.socket);
-    entry->second.socket = socket;
+    entry->second = Connection{socket, 0};
   }
   entry->second.active_at = g_get_monotonic_time();
+}
+
+GSocket* ConnectionTable::socket_of(const std::string& peer) const {
+  const auto entry = connections_.find(peer);
+  return entry == connections_.end() ? nullptr : entry->second.socket;
 }
 
 void ConnectionTable::touch(const std::string& peer) {
@@ -53,11 +58,19 @@ void ConnectionTable::touch(const std::string& peer) {
   if (entry != connections_.end()) entry->second.active_at = g_get_monotonic_time();
 }
 
+// Whoever serves a connection reaches it through this GSocket, which refuses
+// every use once closed, so closing it here never leaves anybody writing to
+// a descriptor that a new connection has taken over.
 void ConnectionTable::close_idle() {
+  for (auto& [peer, connection] : connections_) {
+    if (connection.shut_down) g_socket_close(connection.socket, nullptr);
+  }
   forget_ended();
   const gint64 oldest_active = g_get_monotonic_time() - std::chrono::microseconds(limits_.idle).count();
   for (auto& [peer, connection] : connections_) {
-    if (connection.active_at < oldest_active) g_socket_shutdown(connection.socket, TRUE, TRUE, nullptr);
+    if (connection.active_at >= oldest_active) continue;
+    g_socket_shutdown(connection.socket, TRUE, TRUE, nullptr);
+    connection.shut_down = true;
   }
 }
 

@@ -34,10 +34,15 @@ class ConnectionTable {
   bool admit(GSocket* socket);
   // The connection of `peer` goes on over `socket`, idle from now on.
   void move_to(const std::string& peer, GSocket* socket);
+  // The socket the connection of `peer` is served on, none when it has
+  // ended; the table's reference.
+  GSocket* socket_of(const std::string& peer) const;
   // Activity on the connection of `peer`: its idle time starts again.
   void touch(const std::string& peer);
-  // Shuts down every connection idle beyond the limit; whoever serves it
-  // then sees its end and closes it.
+  // Shuts down every connection idle beyond the limit, so that whoever
+  // serves it sees its end and closes it; one that is still open at the
+  // next call is closed here, so its descriptor comes back even when its
+  // server does not notice.
   void close_idle();
   // How often close_idle should run.
   std::chrono::milliseconds check_interval() const;
@@ -46,6 +51,7 @@ class ConnectionTable {
   struct Connection {
     GSocket* socket;  // the socket it is served on; closed once it ends
     gint64 active_at;  // monotonic microseconds
+    bool shut_down = false;
   };
   void forget_ended();
 

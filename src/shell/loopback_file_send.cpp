@@ -80,9 +80,16 @@ SendProgress send_some(BodySend& send) {
   return SendProgress::kDone;
 }
 
+// A connection that the table closed for idleness gave up its descriptor,
+// which a new connection may hold by now: nothing more goes to that number.
+SendProgress send_unless_closed(BodySend& send) {
+  GSocket* socket = send.home.connections->socket_of(send.peer);
+  return !socket || g_socket_is_closed(socket) ? SendProgress::kFailed : send_some(send);
+}
+
 gboolean continue_send(gint, GIOCondition, gpointer data) {
   BodySend& send = *static_cast<BodySend*>(data);
-  switch (send_some(send)) {
+  switch (send_unless_closed(send)) {
     case SendProgress::kWaiting:
       return G_SOURCE_CONTINUE;
     case SendProgress::kDone:

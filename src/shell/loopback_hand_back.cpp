@@ -52,6 +52,18 @@ bool keeps_alive(SoupServerMessage* message) {
          !soup_message_headers_header_contains(answer, "Connection", "close");
 }
 
+void end_connection(SoupServerMessage* message, std::string_view last_words) {
+  GIOStream* connection = soup_server_message_steal_connection(message);
+  if (!connection) return;
+  GOutputStream* output = g_io_stream_get_output_stream(connection);
+  if (!last_words.empty() && G_IS_POLLABLE_OUTPUT_STREAM(output)) {
+    g_pollable_output_stream_write_nonblocking(G_POLLABLE_OUTPUT_STREAM(output), last_words.data(), last_words.size(),
+                                               nullptr, nullptr);
+  }
+  g_io_stream_close(connection, nullptr, nullptr);
+  g_object_unref(connection);
+}
+
 // The stream libsoup gave up is closed unless it serves on: dropping it
 // would leave its descriptor open for ever.
 void hand_back(const ConnectionHome& home, const std::string& peer, GIOStream* connection, int socket,

@@ -9,6 +9,7 @@
 #include <libsoup/soup.h>
 
 #include <string>
+#include <string_view>
 
 #include "shell/connection_table.h"
 
@@ -30,6 +31,11 @@ bool keeps_alive(SoupServerMessage* message);
 // socket. Asked before the answer's body goes out, it tells a client that
 // sends ahead of the answers from one that merely answers fast.
 bool has_read_ahead(GIOStream* connection);
+
+// Takes the connection of `message` from libsoup and closes it, after
+// offering `last_words` once without waiting: a client that reads nothing
+// must not hold the server's thread, and it is closed either way.
+void end_connection(SoupServerMessage* message, std::string_view last_words = {});
 
 // Gives `connection`, taken from libsoup and now done with its answer, back
 // to the server for the next request of the connection of `peer`, served

@@ -13,6 +13,12 @@ namespace {
 // this long instead of spinning on it.
 constexpr guint kPauseAfterFailureMs = 100;
 
+// Connections accepted in one turn of the loop. A client that connects
+// again as soon as it has its answer would otherwise keep accepting for as
+// long as it goes on, and the answers, the ends of closed connections and
+// every other client would wait meanwhile.
+constexpr int kMostAcceptsPerTurn = 16;
+
 Result<GSocket*> listening_socket() {
   GError* error = nullptr;
   GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
@@ -21,7 +27,7 @@ Result<GSocket*> listening_socket() {
   GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
   g_object_unref(loopback);
   g_socket_set_listen_backlog(socket, SOMAXCONN);
-  // Accepting drains every waiting connection and must stop, not wait, when
+  // Accepting takes the waiting connections and must stop, not wait, when
   // there is none left.
   g_socket_set_blocking(socket, FALSE);
   const bool listening = g_socket_bind(socket, address, TRUE, &error) && g_socket_listen(socket, &error);
@@ -97,7 +103,7 @@ gboolean LoopbackListener::resume(gpointer self) {
 
 gboolean LoopbackListener::accept_waiting(GSocket*, GIOCondition, gpointer self) {
   auto& listener = *static_cast<LoopbackListener*>(self);
-  for (;;) {
+  for (int accepted_this_turn = 0; accepted_this_turn < kMostAcceptsPerTurn; ++accepted_this_turn) {
     GError* error = nullptr;
     GSocket* accepted = g_socket_accept(listener.socket_, nullptr, &error);
     if (!accepted) {
@@ -110,6 +116,7 @@ gboolean LoopbackListener::accept_waiting(GSocket*, GIOCondition, gpointer self)
     listener.take_(accepted);
     g_object_unref(accepted);
   }
+  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace pelorin

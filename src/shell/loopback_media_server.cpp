@@ -11,6 +11,7 @@
 #include "shell/download_name.h"
 #include "shell/loopback_connections.h"
 #include "shell/loopback_file_send.h"
+#include "shell/loopback_own_answers.h"
 #include "shell/loopback_request_bodies.h"
 
 namespace pelorin {
@@ -81,6 +82,7 @@ HeaderList request_headers(SoupServerMessage* message) {
 // Content-Length keeps its place (setting it would move it last); a HEAD
 // answer names the length of a body it does not carry.
 void write_response(SoupServerMessage* message, LoopbackMediaServer::Impl& server, MediaResponse&& response) {
+  mark_handler_answer(message);
   soup_server_message_set_status(message, response.status, nullptr);
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   soup_message_headers_remove(headers, "Date");
@@ -197,6 +199,7 @@ void serve(LoopbackMediaServer::Impl& impl, std::promise<Status>& listening) {
   impl.server = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "raw-paths", TRUE, nullptr));
   soup_server_add_handler(impl.server, nullptr, handle_request, &impl, nullptr);
   refuse_request_bodies(impl.server);
+  close_after_own_answers(impl.server);
   serve_connections(impl, listening);
   g_object_unref(impl.server);
   g_main_context_pop_thread_default(impl.context.get());

@@ -1,38 +1,59 @@
 #include "shell/loopback_request_bodies.h"
 
-#include <string_view>
+#include <algorithm>
+
+#include "shell/loopback_hand_back.h"
 
 namespace pelorin {
 
-namespace {
-
-// A body is announced by a Content-Length above 0 or by any
-// Transfer-Encoding, which libsoup would read as chunks.
-bool announces_body(SoupServerMessage* message) {
-  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
-  if (soup_message_headers_get_one(headers, "Transfer-Encoding")) return true;
-  return soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
-         soup_message_headers_get_content_length(headers) > 0;
+RequestFraming request_framing(const std::vector<std::string_view>& content_lengths, bool transfer_encoding) {
+  if (transfer_encoding) return RequestFraming::kBody;
+  const auto digits_only = [](std::string_view value) {
+    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!std::all_of(content_lengths.begin(), content_lengths.end(), digits_only)) return RequestFraming::kMalformed;
+  const auto zero = [](std::string_view value) { return value.find_first_not_of('0') == std::string_view::npos; };
+  return std::all_of(content_lengths.begin(), content_lengths.end(), zero) ? RequestFraming::kNoBody
+                                                                            : RequestFraming::kBody;
 }
 
-constexpr std::string_view kRefusal =
+namespace {
+
+struct FramingHeaders {
+  std::vector<std::string> content_lengths;
+  bool transfer_encoding = false;
+};
+
+// Read from the headers as received, every one of them: libsoup's own
+// reading takes "-1" for a length.
+FramingHeaders framing_headers(SoupServerMessage* message) {
+  FramingHeaders found;
+  soup_message_headers_foreach(
+      soup_server_message_get_request_headers(message),
+      [](const char* name, const char* value, gpointer data) {
+        auto& headers = *static_cast<FramingHeaders*>(data);
+        if (g_ascii_strcasecmp(name, "Content-Length") == 0) headers.content_lengths.emplace_back(value);
+        if (g_ascii_strcasecmp(name, "Transfer-Encoding") == 0) headers.transfer_encoding = true;
+      },
+      &found);
+  return found;
+}
+
+RequestFraming framing_of(SoupServerMessage* message) {
+  const FramingHeaders headers = framing_headers(message);
+  return request_framing({headers.content_lengths.begin(), headers.content_lengths.end()}, headers.transfer_encoding);
+}
+
+constexpr std::string_view kTooLarge =
     "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 // The connection is taken from libsoup before it reads the body and closed
-// after the refusal; the unread body dies with it. The refusal is offered
-// once without waiting: a client that reads nothing must not hold the
-// server's thread, and it is closed either way.
+// after the refusal; the unread body dies with it.
 void refuse_body(SoupServerMessage* message, gpointer) {
-  if (!announces_body(message)) return;
-  GIOStream* connection = soup_server_message_steal_connection(message);
-  if (!connection) return;
-  GOutputStream* output = g_io_stream_get_output_stream(connection);
-  if (G_IS_POLLABLE_OUTPUT_STREAM(output)) {
-    g_pollable_output_stream_write_nonblocking(G_POLLABLE_OUTPUT_STREAM(output), kRefusal.data(), kRefusal.size(),
-                                               nullptr, nullptr);
-  }
-  g_io_stream_close(connection, nullptr, nullptr);
-  g_object_unref(connection);
+  const RequestFraming framing = framing_of(message);
+  if (framing == RequestFraming::kNoBody) return;
+  end_connection(message, framing == RequestFraming::kBody ? kTooLarge : kBadRequest);
 }
 
 void watch_request(SoupServer*, SoupServerMessage* message, gpointer) {

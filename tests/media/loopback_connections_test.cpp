@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,9 @@
 #include "media/graph_asset_handler.h"
 #include "demo/builtin_demo.h"
 #include "media_fixture.h"
+#include "shell/connection_table.h"
 #include "shell/loopback_media_server.h"
+#include "shell/loopback_request_bodies.h"
 
 namespace pelorin {
 namespace {
@@ -213,9 +216,10 @@ TEST_F(LoopbackConnections, ConnectionsBeyondTheBoundAreRefusedWhileTheOthersKee
   EXPECT_TRUE(served);
 }
 
-// One request of each kind of answer: those libsoup writes itself (404,
-// 405, 416, HEAD, a built-in file from memory) and those sent from the file
-// (206, 200).
+// One request of each kind of answer: those whose body, if any, goes out
+// from memory (404, 405, 416, HEAD, a built-in file), those sent from the
+// file (206, 200), and those libsoup writes without asking the handler
+// ("OPTIONS *", a request line naming another scheme).
 struct AnswerKind {
   std::string name;
   std::string request;
@@ -236,6 +240,9 @@ class AnswerKinds : public LoopbackConnections {
         {"built-in file", testing::get_request(port_, "/builtin/" + builtin_image()), 200, false},
         {"206", movie_request("bytes=0-9"), 206, false},
         {"200", testing::get_request(port_, "/" + std::string(kSession) + "/photo"), 200, false},
+        {"OPTIONS *", "OPTIONS * HTTP/1.1\r\n" + host + "\r\n", 404, false},
+        {"absolute https", "GET https://127.0.0.1:" + std::to_string(port_) + movie + " HTTP/1.1\r\n" + host + "\r\n",
+         400, false},
     };
   }
 
@@ -317,20 +324,98 @@ TEST_F(AnswerKinds, AClientThatAsksAgainAsSoonAsItHasTheBytesKeepsItsConnection)
   }
 }
 
-// A request that announces a body of 256 MiB, and the body's first bytes
-// sent after its head as a client would.
+// A TCP connection on loopback: the server's end, to hand to the table,
+// and the client's.
+struct SocketPair {
+  GSocket* server = nullptr;
+  GSocket* client = nullptr;
+  ~SocketPair() {
+    if (server) g_object_unref(server);
+    if (client) g_object_unref(client);
+  }
+};
+
+std::unique_ptr<SocketPair> connected_pair() {
+  auto pair = std::make_unique<SocketPair>();
+  GSocket* listener = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* any_port = g_inet_socket_address_new(loopback, 0);
+  EXPECT_TRUE(g_socket_bind(listener, any_port, TRUE, nullptr) && g_socket_listen(listener, nullptr));
+  GSocketAddress* bound = g_socket_get_local_address(listener, nullptr);
+  pair->client = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  EXPECT_TRUE(g_socket_connect(pair->client, bound, nullptr, nullptr));
+  pair->server = g_socket_accept(listener, nullptr, nullptr);
+  EXPECT_TRUE(pair->server);
+  for (gpointer object : {static_cast<gpointer>(bound), static_cast<gpointer>(any_port),
+                          static_cast<gpointer>(loopback), static_cast<gpointer>(listener)}) {
+    g_object_unref(object);
+  }
+  return pair;
+}
+
+TEST(ConnectionTableTest, AnIdleConnectionIsShutDownThenClosedAndItsSlotFreedWhoeverServesIt) {
+  // Whoever serves a connection usually closes it once shut down; one that
+  // does not notice must not keep its descriptor and slot.
+  constexpr auto kIdle = 50ms;
+  ConnectionTable table({kIdle, 1});
+  auto idle = connected_pair();
+  auto next = connected_pair();
+  ASSERT_TRUE(table.admit(idle->server));
+  EXPECT_FALSE(table.admit(next->server)) << "one slot only";
+
+  std::this_thread::sleep_for(kIdle * 2);
+  table.close_idle();
+  char byte;
+  EXPECT_EQ(::recv(g_socket_get_fd(idle->client), &byte, 1, MSG_DONTWAIT), 0) << "the client sees the end";
+  EXPECT_FALSE(g_socket_is_closed(idle->server)) << "its server may close it itself";
+
+  table.close_idle();
+  EXPECT_TRUE(g_socket_is_closed(idle->server));
+  EXPECT_TRUE(table.admit(next->server)) << "the slot is free again";
+  EXPECT_FALSE(g_socket_is_closed(next->server));
+}
+
+TEST(RequestFraming, OnlyRequestsWithoutABodyAndPlainlyFramedPass) {
+  using enum RequestFraming;
+  const struct {
+    std::vector<std::string_view> content_lengths;
+    bool transfer_encoding;
+    RequestFraming expected;
+  } cases[] = {
+      {{}, false, kNoBody},          {{"0"}, false, kNoBody},        {{"000"}, false, kNoBody},
+      {{"0", "0"}, false, kNoBody},  {{"1"}, false, kBody},          {{"268435456"}, false, kBody},
+      {{"0", "5"}, false, kBody},    {{}, true, kBody},              {{"0"}, true, kBody},
+      {{"-1"}, false, kMalformed},   {{"+5"}, false, kMalformed},    {{""}, false, kMalformed},
+      {{"0, 5"}, false, kMalformed}, {{"0x10"}, false, kMalformed},  {{"1 2"}, false, kMalformed},
+      {{"5", "x"}, false, kMalformed},
+  };
+  for (const auto& test : cases) {
+    std::string shown;
+    for (std::string_view value : test.content_lengths) shown += "[" + std::string(value) + "]";
+    EXPECT_EQ(request_framing(test.content_lengths, test.transfer_encoding), test.expected)
+        << shown << (test.transfer_encoding ? " with Transfer-Encoding" : "");
+  }
+}
+
+// A request that announces a body of 256 MiB or frames one badly, and the
+// body's first bytes sent after its head as a client would.
 struct AnnouncedBody {
   std::string name;
   std::string head_fields;
   std::string piece;  // what the client sends over and over
+  unsigned status;
 };
 
 TEST_F(LoopbackConnections, RequestBodiesAreRefusedUnreadWithoutTheServersMemory) {
   const std::string zeros(65536, '\0');
   const std::string chunk = "10000\r\n" + zeros + "\r\n";
   const std::vector<AnnouncedBody> bodies{
-      {"Content-Length", "Content-Length: " + std::to_string(kHuge) + "\r\n", zeros},
-      {"chunked", "Transfer-Encoding: chunked\r\n", chunk},
+      {"Content-Length", "Content-Length: " + std::to_string(kHuge) + "\r\n", zeros, 413},
+      {"chunked", "Transfer-Encoding: chunked\r\n", chunk, 413},
+      // libsoup reads -1 as the largest length and would gather it all.
+      {"negative Content-Length", "Content-Length: -1\r\n", zeros, 400},
+      // libsoup keeps the last of two, which announces the body.
+      {"two Content-Lengths", "Content-Length: 0\r\nContent-Length: " + std::to_string(kHuge) + "\r\n", zeros, 413},
   };
   const int before = settled_descriptor_level();
   for (const AnnouncedBody& body : bodies) {
@@ -343,7 +428,7 @@ TEST_F(LoopbackConnections, RequestBodiesAreRefusedUnreadWithoutTheServersMemory
     // Answered on the head alone.
     const auto reply = client.read_head(10s);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 413u);
+    EXPECT_EQ(reply->status, body.status);
     // The body then meets a closed connection long before its end.
     std::uint64_t sent = 0;
     while (sent < kHuge && client.send(body.piece)) sent += body.piece.size();
