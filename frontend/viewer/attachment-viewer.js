@@ -144,9 +144,9 @@ export function createAttachmentViewer({ state, elements, attachments, previews,
 
   const options = { signal: listeners.signal };
   closeOnBackdrop(dialog, dismissPreviewViewer, options);
-  layer?.addEventListener('click', (event) => {
-    if (event.target === layer) dismissPreviewViewer();
-  }, options);
+  // Shown without a backdrop, the viewer is dismissed from the dimmed layer
+  // around it by the same rule.
+  if (layer) closeOnBackdrop(dialog, dismissPreviewViewer, { ...options, backdrop: layer });
   dialog.addEventListener('cancel', (event) => {
     if (state.viewerFollowsPlan || fullscreenInViewer()) event.preventDefault();
   }, options);
