@@ -1,17 +1,14 @@
-// Whether a file given as a PDF is one, told by its first kilobyte: a PDF
-// reader finds "%PDF-" anywhere in it, so bytes before the mark are
-// allowed. Anything else (an HTML page renamed, an empty file) would leave
-// the web view's PDF frame grey and silent.
-export const PDF_HEAD_LENGTH = 1024;
+// Whether a file given as a PDF is one, told by its first five bytes. The
+// media server serves a file as a PDF only when they are "%PDF-"; anything
+// else (an HTML page renamed, an empty file, even a PDF with a BOM or blank
+// lines before its header) comes under a sandbox that may leave the web
+// view's PDF frame empty, so the editor holds a file to the same rule.
 const PDF_MARK = [...'%PDF-'].map((character) => character.charCodeAt(0));
+const PDF_HEAD_LENGTH = PDF_MARK.length;
 const RANGE_NOT_SATISFIABLE = 416;
 
 export function hasPdfSignature(bytes) {
-  const end = Math.min(bytes.length, PDF_HEAD_LENGTH) - PDF_MARK.length;
-  for (let start = 0; start <= end; start += 1) {
-    if (PDF_MARK.every((code, offset) => bytes[start + offset] === code)) return true;
-  }
-  return false;
+  return PDF_MARK.every((code, offset) => bytes[offset] === code);
 }
 
 // Up to `length` bytes from the front of a body; the rest is never read,
@@ -35,9 +32,10 @@ async function readFront(body, length) {
   return front.subarray(0, filled);
 }
 
-// The first kilobyte of the file at `url`, asked for as a byte range. An
-// empty file has no range to give (416) and so no bytes; any other answer
-// than the range or the whole file is a failure with its status.
+// The first bytes of the file at `url`, as many as tell a PDF, asked for
+// as a byte range. An empty file has no range to give (416) and so no
+// bytes; any other answer than the range or the whole file is a failure
+// with its status.
 export async function readFileHead(url, fetchFile = globalThis.fetch) {
   const response = await fetchFile(url, { headers: { Range: `bytes=0-${PDF_HEAD_LENGTH - 1}` }, cache: 'no-store' });
   if (response.status === RANGE_NOT_SATISFIABLE) return new Uint8Array(0);

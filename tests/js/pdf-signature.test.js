@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { hasPdfSignature, isPdfFile, PDF_HEAD_LENGTH, readFileHead } from '../../frontend/viewer/pdf-signature.js';
+import { hasPdfSignature, isPdfFile, readFileHead } from '../../frontend/viewer/pdf-signature.js';
 
 const realPdf = readFileSync(new URL('../../demo/assets/documents/fire-brigade-incident-report.pdf', import.meta.url));
 const bytes = (text) => new TextEncoder().encode(text);
@@ -23,15 +23,20 @@ function fileServer(file, { ignoresRange = false, status } = {}) {
   return { fetchFile, asked };
 }
 
-test('a file is a PDF when "%PDF-" stands anywhere within its first kilobyte', async () => {
+test('a file is a PDF only when its first five bytes are "%PDF-", as the media server serves it', async () => {
   const cases = [
     ['a real PDF', realPdf, true],
+    ['"%PDF-" at byte 0', markAt(0), true],
+    ['a file of only "%PDF-"', bytes('%PDF-'), true],
+    ['a UTF-8 BOM before "%PDF-"', Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), markAt(0)]), false],
+    ['a blank line before "%PDF-"', bytes('\n%PDF-1.7\n'), false],
+    ['white space before "%PDF-"', markAt(1), false],
+    ['"%PDF-" found only later in the first KiB', markAt(700), false],
+    ['a 4-byte file "%PDF"', bytes('%PDF'), false],
+    ['"%PDF" without its dash', bytes('%PDF1.7 almost'), false],
+    ['"%pdf-" in lower case', bytes('%pdf-1.7'), false],
     ['an HTML page named .pdf', bytes('<!doctype html><html><script>parent.hacked = true</script></html>'), false],
     ['an empty file', new Uint8Array(0), false],
-    ['bytes before "%PDF-" within the first KiB', markAt(700), true],
-    ['"%PDF-" ending on the last byte of the first KiB', markAt(PDF_HEAD_LENGTH - 5), true],
-    ['"%PDF-" running past the first KiB', markAt(PDF_HEAD_LENGTH - 4), false],
-    ['"%PDF" without its dash', bytes('%PDF1.7 almost'), false],
   ];
   for (const [name, file, expected] of cases) {
     assert.equal(hasPdfSignature(file), expected, name);
@@ -41,11 +46,11 @@ test('a file is a PDF when "%PDF-" stands anywhere within its first kilobyte', a
   }
 });
 
-test('the head is asked for as the first kilobyte, never cached, and only that much is kept', async () => {
+test('the head is asked for as the first five bytes, never cached, and only that much is kept', async () => {
   const server = fileServer(markAt(0), { ignoresRange: true });
   const head = await readFileHead('http://127.0.0.1:9/s/t', server.fetchFile);
-  assert.equal(head.length, PDF_HEAD_LENGTH);
-  assert.deepEqual(server.asked, [{ url: 'http://127.0.0.1:9/s/t', headers: { Range: 'bytes=0-1023' }, cache: 'no-store' }]);
+  assert.deepEqual([...head], [...bytes('%PDF-')]);
+  assert.deepEqual(server.asked, [{ url: 'http://127.0.0.1:9/s/t', headers: { Range: 'bytes=0-4' }, cache: 'no-store' }]);
 });
 
 test('a file the server does not send is no PDF to show, and the failure names the status', async () => {
