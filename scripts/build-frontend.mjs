@@ -3,7 +3,7 @@
 // esbuild into one file; the presentation viewer template with its style,
 // script and notices inline; and the icon catalogue.
 import { build } from 'esbuild';
-import { copyFile, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { renderPage, renderViewerTemplate } from './page-html.mjs';
@@ -35,6 +35,22 @@ const BUNDLE_OPTIONS = {
 
 const readText = (...parts) => readFile(join(...parts), 'utf8');
 
+// The native build embeds every file of dist-desktop/ and relinks all its
+// programs when one is touched: a file is written only when its content
+// changed, and files no longer built are removed.
+async function writeIfChanged(name, content) {
+  const path = join(dist, name);
+  const bytes = typeof content === 'string' ? Buffer.from(content) : content;
+  const current = await readFile(path).catch(() => null);
+  if (!current?.equals(bytes)) await writeFile(path, bytes);
+  return name;
+}
+
+async function removeAllBut(names) {
+  const stale = (await readdir(dist)).filter((name) => !names.includes(name));
+  await Promise.all(stale.map((name) => rm(join(dist, name), { recursive: true, force: true })));
+}
+
 const readStyle = async (names) => (await Promise.all(names.map((name) => readText(frontend, 'style', name)))).join('\n');
 
 async function sharedMarkup() {
@@ -47,7 +63,7 @@ async function sharedMarkup() {
 }
 
 async function buildEditorPage(parts) {
-  const bundle = await build({ ...BUNDLE_OPTIONS, entryPoints: [join(frontend, 'main.js')], outfile: join(dist, 'app.js') });
+  const bundle = await build({ ...BUNDLE_OPTIONS, entryPoints: [join(frontend, 'main.js')], outfile: join(dist, 'app.js'), write: false });
   const page = renderPage({
     template: await readText(frontend, 'index.html'),
     parts,
@@ -55,7 +71,7 @@ async function buildEditorPage(parts) {
     demoGraph: JSON.parse(await readText(root, 'demo', 'graph.json')),
     notices: await thirdPartyNotices(root, Object.keys(bundle.metafile.inputs)),
   });
-  await writeFile(join(dist, 'index.html'), page);
+  return [await writeIfChanged('app.js', bundle.outputFiles[0].contents), await writeIfChanged('index.html', page)];
 }
 
 async function buildViewerTemplate(parts) {
@@ -70,12 +86,13 @@ async function buildViewerTemplate(parts) {
     code: bundle.outputFiles[0].text,
     notices: await thirdPartyNotices(root, inputs),
   });
-  await writeFile(join(dist, 'viewer-template.html'), page, 'utf8');
+  return writeIfChanged('viewer-template.html', page);
 }
 
-await rm(dist, { recursive: true, force: true });
 await mkdir(dist, { recursive: true });
 const parts = await sharedMarkup();
-await buildEditorPage(parts);
-await buildViewerTemplate(parts);
-await copyFile(join(root, 'schema', 'icon-names.json'), join(dist, 'icon-names.json'));
+await removeAllBut([
+  ...await buildEditorPage(parts),
+  await buildViewerTemplate(parts),
+  await writeIfChanged('icon-names.json', await readFile(join(root, 'schema', 'icon-names.json'))),
+]);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian and npm dependency of the build and the tests on a
-# fresh Debian 12 machine. Safe to run again: apt and npm ci skip what is there.
+# fresh Debian 12 machine. Safe to run again: it skips what is there, the
+# Debian packages already installed and node_modules installed from the
+# current package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +38,15 @@ if [ "${#missing[@]}" -gt 0 ]; then
   sudo_if_needed apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# npm ci deletes node_modules and installs it all again, so it runs only
+# when node_modules was not installed from this very lock. The stamp is
+# written after a complete install: a changed lock, a removed node_modules
+# or an interrupted install all install again.
+lock_stamp=node_modules/.pelorin-lock-sha256
 if [ -f package-lock.json ]; then
-  npm ci --no-audit --no-fund
+  lock_sha256=$(sha256sum package-lock.json | cut -d ' ' -f 1)
+  if [ "$(cat "$lock_stamp" 2>/dev/null)" != "$lock_sha256" ]; then
+    npm ci --no-audit --no-fund
+    printf '%s\n' "$lock_sha256" >"$lock_stamp"
+  fi
 fi
