@@ -1,14 +1,13 @@
 #include "shell/navigation_policy.h"
 
-#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "shell/download_check.h"
 #include "shell/download_name.h"
-#include "shell/download_saving.h"
 #include "shell/ipc_gate.h"
 
 namespace pelorin {
@@ -24,6 +23,7 @@ bool allowed_navigation(WebKitNavigationPolicyDecision* decision, const Navigati
 struct PolicyContext {
   const NavigationGuard& guard;
   EventSink& events;
+  DownloadSaver& downloads;
 };
 
 bool is_success(WebKitURIResponse* response) {
@@ -34,27 +34,37 @@ bool is_success(WebKitURIResponse* response) {
 // A file the main frame was sent to fetch and did not get: the page says
 // so, where nothing would happen otherwise.
 void report_refused_download(WebKitURIResponse* response, const char* uri, EventSink& events) {
-  const guint status = webkit_uri_response_get_status_code(response);
-  const std::string answer = std::to_string(status) + " " + soup_status_get_phrase(status);
-  report_download_failure(events, download_file_name(uri ? uri : "", ""), "the file was not sent (" + answer + ")");
+  report_download_failure(events, download_file_name(uri ? uri : "", ""),
+                          not_sent_reason(webkit_uri_response_get_status_code(response)));
 }
 
-void decide_response(WebKitResponsePolicyDecision* decision, const PolicyContext& context) {
+// A file the main frame was sent to is saved where the user chooses, by a
+// download of its own begun once the save dialog is answered: this answer's
+// body would wait unread on the dialog.
+void save_instead(WebKitWebView* view, WebKitURIResponse* response, const char* uri, const PolicyContext& context) {
+  const char* suggested = webkit_uri_response_get_suggested_filename(response);
+  context.downloads.ask_then_download(view, uri ? uri : "", suggested ? suggested : "");
+}
+
+void decide_response(WebKitWebView* view, WebKitResponsePolicyDecision* decision, const PolicyContext& context) {
   auto* policy = WEBKIT_POLICY_DECISION(decision);
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
   const char* uri = webkit_uri_response_get_uri(response);
   const bool app_origin = uri && is_app_origin(uri);
   if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
     if (app_origin) return webkit_policy_decision_use(policy);
-    if (is_success(response)) return webkit_policy_decision_download(policy);
-    report_refused_download(response, uri, context.events);
+    if (is_success(response)) {
+      save_instead(view, response, uri, context);
+    } else {
+      report_refused_download(response, uri, context.events);
+    }
     return webkit_policy_decision_ignore(policy);
   }
   if (app_origin && !context.guard.allow_frame_document(uri)) return webkit_policy_decision_ignore(policy);
   webkit_policy_decision_use(policy);
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   const auto& context = *static_cast<const PolicyContext*>(data);
   const NavigationGuard& guard = context.guard;
@@ -70,7 +80,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
       webkit_policy_decision_ignore(decision);
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision), context);
+      decide_response(view, WEBKIT_RESPONSE_POLICY_DECISION(decision), context);
       return TRUE;
   }
   webkit_policy_decision_ignore(decision);
@@ -108,8 +118,10 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
 
 }  // namespace
 
-void install_navigation_policy(WebKitWebView* view, const NavigationGuard& guard, EventSink& events) {
-  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy), new PolicyContext{guard, events},
+void install_navigation_policy(WebKitWebView* view, const NavigationGuard& guard, EventSink& events,
+                               DownloadSaver& downloads) {
+  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy),
+                        new PolicyContext{guard, events, downloads},
                         [](gpointer owned, GClosure*) { delete static_cast<PolicyContext*>(owned); },
                         static_cast<GConnectFlags>(0));
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);

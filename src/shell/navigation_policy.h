@@ -2,10 +2,11 @@
 // Keeps the main view on the page: navigations follow the guard, new windows
 // are never opened, a frame loads an app-origin document only when the guard
 // admits it, and the main frame never leaves the app origin: a main-frame
-// response from anywhere else becomes a download (see download_saving.h),
-// or, when it is no success, is ignored and reported to the page as a
+// response from anywhere else is ignored and, when it is a success, saved
+// as a download (see download_saving.h), else reported to the page as a
 // failed download. The context menu loses every item that would reload or
 // navigate the page.
+#include "shell/download_saving.h"
 #include "shell/event_sink.h"
 #include "shell/navigation_guard.h"
 
@@ -13,7 +14,8 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace pelorin {
 
-// `guard` and `events` must outlive the view.
-void install_navigation_policy(WebKitWebView* view, const NavigationGuard& guard, EventSink& events);
+// `guard`, `events` and `downloads` must outlive the view.
+void install_navigation_policy(WebKitWebView* view, const NavigationGuard& guard, EventSink& events,
+                               DownloadSaver& downloads);
 
 }  // namespace pelorin

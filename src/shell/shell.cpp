@@ -36,6 +36,7 @@ struct Shell::Impl {
   GtkApplication* application = nullptr;
   std::unique_ptr<PageChannel> channel;
   std::unique_ptr<LoopbackMediaServer> media_server;
+  std::unique_ptr<DownloadSaver> downloads;
   std::unique_ptr<MainWindowSpec> window_spec;  // the guard and assets live here
   bool set_up = false;
   std::optional<Error> setup_error;
@@ -109,7 +110,10 @@ void Shell::on_close_requested(Hook hook) { impl_->close_hook = std::move(hook);
 
 void Shell::on_setup(std::function<Status(Shell&)> setup) { impl_->setup = std::move(setup); }
 
-void Shell::register_media_handler(MediaHandler handler) { impl_->media_handler = std::move(handler); }
+void Shell::register_media_handler(MediaHandler handler) {
+  const auto& serve = impl_->variant.serve_media;
+  impl_->media_handler = serve ? serve(std::move(handler)) : std::move(handler);
+}
 
 void Shell::register_command_handler(CommandHandler handler) { impl_->command_handler = std::move(handler); }
 
@@ -151,7 +155,8 @@ Status Shell::create_main_window(MainWindowSpec spec) {
   }
   register_app_scheme(impl_->context, kept.assets);
   register_media_scheme(impl_->context, impl_->media_handler);
-  save_downloads(impl_->context, *impl_->presenter, impl_->download_files, *impl_->channel);
+  impl_->downloads = std::make_unique<DownloadSaver>(impl_->context, *impl_->presenter, impl_->download_files,
+                                                     *impl_->channel, impl_->pool);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   impl_->channel->attach(content, kept.media_origin);
@@ -159,7 +164,7 @@ Status Shell::create_main_window(MainWindowSpec spec) {
                                              "user-content-manager", content, "is-controlled-by-automation",
                                              impl_->variant.controlled_by_automation ? TRUE : FALSE, nullptr));
   g_object_unref(content);
-  install_navigation_policy(impl_->view, kept.guard, *impl_->channel);
+  install_navigation_policy(impl_->view, kept.guard, *impl_->channel, *impl_->downloads);
   g_signal_connect(impl_->view, "load-changed", G_CALLBACK(on_load_changed), impl_->channel.get());
   g_signal_connect(impl_->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                    impl_->channel.get());

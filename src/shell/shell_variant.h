@@ -7,6 +7,7 @@
 
 #include "shell/connection_table.h"
 #include "shell/dialog_presenter.h"
+#include "shell/media_handler.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
@@ -21,6 +22,10 @@ struct ShellVariant {
   std::function<std::unique_ptr<DialogPresenter>()> make_dialog_presenter;
   // The bound and idle limit of the media origin's connections.
   ConnectionLimits media_connections;
+  // The media handler as the variant serves it: the automation variant may
+  // make the media origin answer as a faulty server would, so that window
+  // tests see what becomes of such answers.
+  std::function<MediaHandler(MediaHandler)> serve_media;
 };
 
 ShellVariant program_variant();

@@ -36,6 +36,17 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
 }
 
+// With PELORIN_TEST_DOWNLOADS_AS_PLAYS set, the media origin answers a
+// download as it answers a player, audio and video with their first window
+// only: a server that sends part of a file as if it were all of it.
+MediaHandler serve_media(MediaHandler handler) {
+  if (!g_getenv("PELORIN_TEST_DOWNLOADS_AS_PLAYS")) return handler;
+  return [handler = std::move(handler)](MediaRequest request, MediaResponder respond) {
+    request.download = false;
+    handler(std::move(request), std::move(respond));
+  };
+}
+
 std::unique_ptr<DialogPresenter> make_presenter() {
   if (const char* folder = g_getenv("PELORIN_TEST_DIALOGS")) return std::make_unique<ScriptedDialogPresenter>(folder);
   return std::make_unique<GtkDialogPresenter>();
@@ -55,6 +66,7 @@ ShellVariant program_variant() {
   };
   variant.make_dialog_presenter = make_presenter;
   variant.media_connections.idle = kMediaIdleLimit;
+  variant.serve_media = serve_media;
   return variant;
 }
 

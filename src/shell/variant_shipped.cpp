@@ -4,7 +4,9 @@
 namespace pelorin {
 
 ShellVariant program_variant() {
-  return {false, {}, [] { return std::make_unique<GtkDialogPresenter>(); }};
+  ShellVariant variant;
+  variant.make_dialog_presenter = [] { return std::make_unique<GtkDialogPresenter>(); };
+  return variant;
 }
 
 }  // namespace pelorin

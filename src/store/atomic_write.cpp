@@ -1,6 +1,7 @@
 #include "store/atomic_write.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 
 #include <atomic>
@@ -65,10 +66,24 @@ Result<std::filesystem::path> reserve_file_beside(const std::filesystem::path& t
   return temp->path.path();
 }
 
+namespace {
+
+// A copy that replaces a regular file takes its permissions, so that a file
+// the user kept private stays private; set-id bits are not carried over.
+Status keep_permissions_of(const std::filesystem::path& target, int fd) {
+  struct stat replaced {};
+  if (::lstat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) return success();
+  if (::fchmod(fd, replaced.st_mode & 0777) != 0) return failure(io_error_text(errno));
+  return success();
+}
+
+}  // namespace
+
 Status commit_filled_file(const std::filesystem::path& filled, const std::filesystem::path& target) {
   TempPath temp(filled);
   UniqueFd fd(::open(filled.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.valid()) return failure(io_error_text(errno));
+  if (Status kept = keep_permissions_of(target, fd.get()); !kept) return failure(kept.error());
   if (Status synced = sync_to_disk(fd.get()); !synced) return failure(synced.error());
   return PreparedFile(target, std::move(temp)).commit();
 }

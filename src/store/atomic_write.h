@@ -55,8 +55,9 @@ Status write_json_atomic(const std::filesystem::path& target, const nlohmann::js
 Result<std::filesystem::path> reserve_file_beside(const std::filesystem::path& target);
 
 // Flushes the file that another writer filled under `filled` and moves it
-// over `target` as PreparedFile::commit does. On failure `filled` is
-// removed and the target keeps its former content.
+// over `target` as PreparedFile::commit does; a regular file it replaces
+// passes on its permissions. On failure `filled` is removed and the target
+// keeps its former content.
 Status commit_filled_file(const std::filesystem::path& filled, const std::filesystem::path& target);
 
 // Flushes a folder's entries (a rename into it, a new file) to stable storage.

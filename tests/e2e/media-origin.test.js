@@ -4,75 +4,15 @@
 // loading, and files over 20 MB that the viewer fetches whole are shown.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readdirSync, readFileSync, readlinkSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { connect } from "node:net";
 import { keepFigure, until, withApp } from "./harness.js";
+import { levelWithNoMediaConnection, networkDescriptors, originConnections } from "./media-sockets.js";
 import { attachToNewNode, click, pageSettled, pdfRendered, openFirstCard, toast } from "./editor-page.js";
 import { writeLargeDocuments } from "./user-files.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
 const DEMO_IMAGES = demo.attachments.filter((attachment) => attachment.mime.startsWith("image/")).map((attachment) => attachment.path);
-// The test build closes media connections idle for 3 s; the waits below
-// end on the state they wait for, and allow for a loaded machine.
-const IDLE_PASSED = { timeout: 60000, interval: 250 };
-
-// The rows of one of the program's socket tables (/proc/<pid>/net/<table>),
-// split into their fields.
-function tableRows(app, table) {
-  const lines = readFileSync(`/proc/${app.pid}/net/${table}`, "utf8").split("\n").slice(1);
-  return lines.map((line) => line.trim().split(/\s+/)).filter((fields) => fields.length > 1);
-}
-
-// The inodes of the sockets the program holds descriptors of.
-function socketInodes(app) {
-  const inodes = [];
-  for (const fd of readdirSync(`/proc/${app.pid}/fd`)) {
-    let target = "";
-    try { target = readlinkSync(`/proc/${app.pid}/fd/${fd}`); } catch { continue; }
-    const inode = /^socket:\[(\d+)\]$/.exec(target)?.[1];
-    if (inode) inodes.push(inode);
-  }
-  return inodes;
-}
-
-// The program's socket descriptors other than its local (unix) and netlink
-// ones: the media origin's listener and connections, and any socket that
-// was shut down but never closed, which no table lists any more. The
-// program's other descriptors (shared memory, the web process's channels)
-// come and go with what WebKit draws, and so with the machine's speed.
-function networkDescriptors(app) {
-  const UNIX_INODE = 6;
-  const NETLINK_INODE = 9;
-  const local = new Set([
-    ...tableRows(app, "unix").map((fields) => fields[UNIX_INODE]),
-    ...tableRows(app, "netlink").map((fields) => fields[NETLINK_INODE]),
-  ]);
-  return socketInodes(app).filter((inode) => !local.has(inode)).length;
-}
-
-// The connections the media origin of `origin` holds open in the program:
-// its descriptors of TCP sockets whose own end is the origin's port, the
-// listening one aside.
-function originConnections(app, origin) {
-  const port = Number(new URL(origin).port).toString(16).toUpperCase().padStart(4, "0");
-  const LISTEN = "0A";
-  const served = new Set();
-  for (const table of ["tcp", "tcp6"]) {
-    for (const fields of tableRows(app, table)) {
-      if (fields.length > 9 && fields[1].endsWith(`:${port}`) && fields[3] !== LISTEN) served.add(fields[9]);
-    }
-  }
-  return socketInodes(app).filter((inode) => served.has(inode)).length;
-}
-
-// Once every media connection has been closed for being idle: the
-// program's network descriptors then.
-const levelWithNoMediaConnection = (app, origin) =>
-  until(() => (originConnections(app, origin) === 0 ? networkDescriptors(app) : null), {
-    ...IDLE_PASSED,
-    what: "every media connection closed for being idle",
-  });
-
 // Loads every demonstration picture afresh from the media origin, as the
 // page's previews do; answers how many decoded.
 const loadDemoImages = (app) =>
@@ -130,16 +70,27 @@ test("hostile local clients get a status or a closed connection, and the page's 
     assert.equal(await loadDemoImages(app), DEMO_IMAGES.length);
     const level = await levelWithNoMediaConnection(app, origin);
 
-    // More ended connections than the origin has slots.
-    for (let i = 0; i < 300; i += 1) {
-      assert.equal(await rawExchange(origin, `GET /nothing HTTP/1.1\r\n${host}\r\n`), "HTTP/1.1 404 Not Found");
+    // More ended connections than the origin has slots, of each kind of
+    // answer: the origin's own, and those libsoup writes without asking it.
+    const requests = [
+      [`GET /nothing HTTP/1.1\r\n${host}\r\n`, "HTTP/1.1 404 Not Found"],
+      [`OPTIONS * HTTP/1.1\r\n${host}\r\n`, "HTTP/1.1 404 Not Found"],
+      [`GET https://${new URL(origin).host}/builtin/${DEMO_IMAGES[0]} HTTP/1.1\r\n${host}\r\n`, "HTTP/1.1 400 Bad Request"],
+    ];
+    for (const [request, answer] of requests) {
+      for (let i = 0; i < 300; i += 1) assert.equal(await rawExchange(origin, request), answer);
+      assert.equal(await loadDemoImages(app), DEMO_IMAGES.length);
     }
-    assert.equal(await loadDemoImages(app), DEMO_IMAGES.length);
-    // Bodies announced and sent: refused on their head.
+    // Bodies announced or framed badly, and sent: refused on their head.
     const body = Buffer.alloc(4 << 20);
-    for (const fields of [`Content-Length: ${256 << 20}\r\n`, "Transfer-Encoding: chunked\r\n"]) {
+    const bodies = [
+      [`Content-Length: ${256 << 20}\r\n`, "HTTP/1.1 413 Payload Too Large"],
+      ["Transfer-Encoding: chunked\r\n", "HTTP/1.1 413 Payload Too Large"],
+      ["Content-Length: -1\r\n", "HTTP/1.1 400 Bad Request"],
+    ];
+    for (const [fields, refusal] of bodies) {
       const status = await rawExchange(origin, `GET /builtin/${DEMO_IMAGES[0]} HTTP/1.1\r\n${host}${fields}\r\n`, body);
-      assert.ok(["HTTP/1.1 413 Payload Too Large", "closed"].includes(status), status);
+      assert.ok([refusal, "closed"].includes(status), `${fields.trim()}: ${status}`);
       assert.equal(await loadDemoImages(app), DEMO_IMAGES.length);
     }
     const settled = await levelWithNoMediaConnection(app, origin);

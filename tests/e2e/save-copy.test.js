@@ -1,16 +1,20 @@
-// "Save copy" in the real window, with files the test makes: the copy
-// written where the scripted save dialog answers is the attached file byte
-// for byte, also over a file already there; a copy cut off, refused or
-// aimed at a folder that is not there leaves nothing under the chosen name,
-// keeps what was there and says why in the page's notice.
+// "Save copy" in the real window, with the demonstration's recordings and
+// files the test makes: the copy written where the scripted save dialog
+// answers is the stored file byte for byte, audio and video too, also over
+// a file already there, whose permissions it keeps, and however long the
+// dialog stays open; a copy that is only part of the file, refused or aimed
+// at a folder that is not there leaves nothing under the chosen name, keeps
+// what was there and says why in the page's notice.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
-import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { connect } from "node:net";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
-import { attachPicked, click, folderOfId, openDemoDetails, toast } from "./editor-page.js";
+import { attachPicked, click, closeDetails, folderOfId, openDemoDetails, openDetails, recordOf, toast } from "./editor-page.js";
+import { originConnections } from "./media-sockets.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
 const BUILTIN_ID = "graph-builtin-lakeshore";
@@ -64,6 +68,27 @@ async function detailsWithFolders(app) {
   return folders;
 }
 
+// The demonstration's recorded statement and its film, longer than a
+// player's 1 MiB window, with the node that holds each and the stored file.
+const RECORDINGS = [
+  { node: "ottilie-brisk", id: "att-brisk-statement", name: "Ottilie Brisk, statement.mp3" },
+  { node: "oil-sheen", id: "att-shore-film", name: "Shoreline survey film.mp4" },
+];
+const storedFile = (app, id) => join(folderOfId(app, BUILTIN_ID), recordOf(app, BUILTIN_ID).files[id]);
+
+// A connection to the origin that sends nothing; `closed` once the origin
+// has closed it.
+function connectionClosedByServer(origin) {
+  const { hostname, port } = new URL(origin);
+  const watch = { closed: false };
+  const socket = connect({ host: hostname, port: Number(port) });
+  socket.on("error", () => {});
+  socket.on("close", () => { watch.closed = true; });
+  return watch;
+}
+
+const sameBytes = (path, stored) => existsSync(path) && readFileSync(path).equals(readFileSync(stored));
+
 test("Save copy writes the attached file byte for byte where the save dialog answers, also over a file there", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     const { picked, saved } = await detailsWithFolders(app);
@@ -89,27 +114,88 @@ test("Save copy writes the attached file byte for byte where the save dialog ans
   });
 });
 
-test("a copy cut off, refused or aimed at a missing folder leaves nothing under its name, keeps the file there and says why", async (t) => {
+test("Save copy of the demonstration's recorded statement and film writes every byte, and keeps the permissions of the file it replaces", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await openDemoDetails(app, RECORDINGS[0].node);
+    const saved = join(app.folder, "saved");
+    mkdirSync(saved);
+    for (const [index, recording] of RECORDINGS.entries()) {
+      if (index > 0) {
+        await closeDetails(app);
+        await openDetails(app, recording.node);
+      }
+      const stored = storedFile(app, recording.id);
+      assert.ok(statSync(stored).size > MIB, `${recording.name} is longer than a player's window`);
+      const destination = join(saved, recording.name);
+      // The film replaces a private older copy, which stays private.
+      if (index > 0) {
+        writeFileSync(destination, "an older copy");
+        chmodSync(destination, 0o600);
+      }
+      app.answerDialog([destination]);
+      await pressSaveCopy(app, recording.id);
+      await until(() => sameBytes(destination, stored), { timeout: 60000, what: `the whole of ${recording.name}` });
+    }
+    assert.deepEqual(entries(saved), RECORDINGS.map((recording) => recording.name).sort(), "no temporary file is left");
+    assert.equal(statSync(join(saved, RECORDINGS[1].name)).mode & 0o777, 0o600);
+    assert.deepEqual(app.askedDialogs().filter((asked) => asked.kind === "save-file").map((asked) => asked.suggestedName),
+      RECORDINGS.map((recording) => recording.name));
+    assert.equal((await toast(app)).error, false);
+  });
+});
+
+test("a copy held in the save dialog past the media origin's idle limit is whole once the dialog is answered", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     const { picked, saved } = await detailsWithFolders(app);
-    const paths = ["cut.pdf", "refused.pdf", "lost.pdf"].map((name) => writePdf(picked, name, 12 * MIB));
+    const files = await attach(app, [writePdf(picked, "big.pdf", 64 * MIB)]);
+    const origin = await app.script("return window.pelorinShell.mediaOrigin");
+    const destination = join(saved, "big.pdf");
+
+    app.holdDialog([destination]);
+    await pressSaveCopy(app, files["big.pdf"].id);
+    await until(() => app.askedDialogs().some((asked) => asked.kind === "save-file"), { what: "the save dialog" });
+    // The origin closes a connection idle for its limit (3 s in the test
+    // build): once it has closed one opened now, and every other, the
+    // dialog has been open longer than that.
+    const idle = connectionClosedByServer(origin);
+    await until(() => idle.closed && originConnections(app, origin) === 0, {
+      timeout: 60000,
+      interval: 250,
+      what: "every media connection closed for being idle",
+    });
+    app.releaseDialog();
+    await until(() => sameBytes(destination, files["big.pdf"].stored), { timeout: 60000, what: "the whole of big.pdf" });
+    assert.deepEqual(entries(saved), ["big.pdf"]);
+    assert.equal((await toast(app)).error, false);
+  });
+});
+
+test("a copy that is only part of the file, refused or aimed at a missing folder leaves nothing under its name, keeps the file there and says why", async (t) => {
+  // This origin answers a download as it answers a player: a recording
+  // comes as its first 1 MiB, in a 206 that says the file is longer.
+  await withApp(t, { screen: "1920x1080", env: { PELORIN_TEST_DOWNLOADS_AS_PLAYS: "1" } }, async (app) => {
+    const { picked, saved } = await detailsWithFolders(app);
+    const paths = ["refused.pdf", "lost.pdf"].map((name) => writePdf(picked, name, 12 * MIB));
     const files = await attach(app, paths);
-    const destination = join(saved, "copy.pdf");
+    const destination = join(saved, "copy");
     writeFileSync(destination, "the copy from last week");
 
-    // Cut off: the stored file loses its end while the save dialog is open,
-    // after the media origin has promised all of its length and before the
-    // web view reads the body.
-    app.holdDialog([destination]);
-    await pressSaveCopy(app, files["cut.pdf"].id);
-    await until(() => app.askedDialogs().some((asked) => asked.kind === "save-file"), { what: "the save dialog" });
-    truncateSync(files["cut.pdf"].stored, 4096);
-    app.releaseDialog();
-    assert.deepEqual(await failureNotice(app, "Could not save cut.pdf: "),
-      { text: "Could not save cut.pdf: Connection terminated unexpectedly", error: true, visible: true });
-    assert.deepEqual(entries(saved), ["copy.pdf"]);
+    await closeDetails(app);
+    await openDetails(app, RECORDINGS[0].node);
+    const statement = RECORDINGS[0];
+    const length = statSync(storedFile(app, statement.id)).size;
+    app.answerDialog([destination]);
+    await pressSaveCopy(app, statement.id);
+    assert.deepEqual(await failureNotice(app, `Could not save ${statement.name}: `), {
+      text: `Could not save ${statement.name}: only bytes 0-${MIB - 1} of ${length} were sent`,
+      error: true,
+      visible: true,
+    });
+    assert.deepEqual(entries(saved), ["copy"]);
     assert.equal(readFileSync(destination, "utf8"), "the copy from last week");
 
+    await closeDetails(app);
+    await openDetails(app, NODE);
     // Refused: the stored file is gone, so the origin answers 404 and no
     // save dialog opens.
     rmSync(files["refused.pdf"].stored);
@@ -125,7 +211,7 @@ test("a copy cut off, refused or aimed at a missing folder leaves nothing under 
     const lost = await failureNotice(app, "Could not save lost.pdf: ");
     assert.deepEqual(lost, { text: "Could not save lost.pdf: No such file or directory (os error 2)", error: true, visible: true });
 
-    assert.deepEqual(entries(saved), ["copy.pdf"], "nothing but the file that was there");
+    assert.deepEqual(entries(saved), ["copy"], "nothing but the file that was there");
     assert.equal(readFileSync(destination, "utf8"), "the copy from last week");
     assert.equal(await app.script("return location.href"), "app://localhost/index.html");
   });

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "file_size_limit.h"
 #include "temp_folder.h"
@@ -132,6 +135,38 @@ TEST(FilledFileTest, AReservedFileStaysEmptyBesideItsTargetUntilCommittedOverIt)
   ASSERT_TRUE(commit_filled_file(*reserved, target));
   EXPECT_EQ(read_text(target), "%PDF-1.7 whole");
   EXPECT_THAT(temp_file_names(folder.path()), IsEmpty());
+}
+
+TEST(FilledFileTest, ACopyOverAFileTakesItsPermissionsAndANewOneTheUsual) {
+  TempFolder folder;
+  const mode_t mask = ::umask(022);
+  const struct {
+    std::string name;
+    std::optional<mode_t> replaced;  // none: no file there
+    mode_t expected;
+  } cases[] = {
+      {"private", 0600, 0600},
+      {"group", 0640, 0640},
+      {"read-only", 0444, 0444},
+      {"set-id", 04755, 0755},
+      {"new", std::nullopt, 0644},
+  };
+  for (const auto& test : cases) {
+    const fs::path target = folder / test.name;
+    if (test.replaced) {
+      write_text(target, "older");
+      ASSERT_EQ(::chmod(target.c_str(), *test.replaced), 0);
+    }
+    Result<fs::path> reserved = reserve_file_beside(target);
+    ASSERT_TRUE(reserved) << reserved.error();
+    write_text(*reserved, "newer");
+    ASSERT_TRUE(commit_filled_file(*reserved, target)) << test.name;
+    struct stat copied {};
+    ASSERT_EQ(::stat(target.c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 07777, test.expected) << test.name;
+    EXPECT_EQ(read_text(target), "newer");
+  }
+  ::umask(mask);
 }
 
 TEST(FilledFileTest, FailuresNameTheirCauseKeepTheTargetAndLeaveNoTemporaryFile) {
