@@ -391,6 +391,16 @@ export async function attachPicked(app, graphId, paths, listed) {
   }, { timeout: 30000, what: "the files attached and saved" });
 }
 
+// In the open details, the user opens the attachment's card and presses Enter on "Save copy"
+// (the command that clicks waits for a navigation, and a download is none).
+export async function pressSaveCopy(app, attachmentId) {
+  const card = `#detail-support [data-sort-row="${attachmentId}"]`;
+  const toggle = `${card} .attachment-toggle`;
+  const expanded = await app.script("return document.querySelector(arguments[0]).getAttribute('aria-expanded')", toggle);
+  if (expanded !== "true") await click(app, toggle);
+  await app.driver.findElement(By.css(`${card} a[download]`)).sendKeys(Key.ENTER);
+}
+
 // Opens the detail dialog of a node chosen in the sidebar.
 export async function openDetails(app, id) {
   await selectInSidebar(app, id);

@@ -11,9 +11,8 @@ import { randomBytes } from "node:crypto";
 import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { connect } from "node:net";
 import { join } from "node:path";
-import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
-import { attachPicked, click, closeDetails, folderOfId, openDemoDetails, openDetails, recordOf, toast } from "./editor-page.js";
+import { attachPicked, closeDetails, folderOfId, openDemoDetails, openDetails, pressSaveCopy, recordOf, toast } from "./editor-page.js";
 import { originConnections } from "./media-sockets.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
@@ -39,16 +38,6 @@ async function attach(app, paths) {
     id: attachment.id,
     stored: join(folderOfId(app, BUILTIN_ID), record.files[attachment.id]),
   }]));
-}
-
-// The user opens the attachment's card and presses Enter on "Save copy"
-// (the command that clicks waits for a navigation, and a download is none).
-async function pressSaveCopy(app, attachmentId) {
-  const card = `#detail-support [data-sort-row="${attachmentId}"]`;
-  const toggle = `${card} .attachment-toggle`;
-  const expanded = await app.script("return document.querySelector(arguments[0]).getAttribute('aria-expanded')", toggle);
-  if (expanded !== "true") await click(app, toggle);
-  await app.driver.findElement(By.css(`${card} a[download]`)).sendKeys(Key.ENTER);
 }
 
 const entries = (folder) => readdirSync(folder).sort();
