@@ -35,7 +35,6 @@ struct DownloadSave {
   std::filesystem::path chosen;  // where the copy goes
   std::filesystem::path written;  // the reserved file the web view writes; empty once handed on
   std::string destination;       // `written` as a URI
-  bool failed = false;
 };
 
 // A reserved file left after a failure is no copy of anything. A removal
@@ -91,18 +90,18 @@ gboolean on_decide_destination(WebKitDownload* download, gchar*, gpointer data) 
 // A cancel follows a failure already reported.
 void on_failed(WebKitDownload*, GError* error, gpointer data) {
   auto& save = *static_cast<DownloadSave*>(data);
-  save.failed = true;
   remove_written(std::exchange(save.written, {}));
   if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
     report_download_failure(save.shared.events, save.name, error->message);
   }
 }
 
-// Comes after "failed" too. Only what the answer's head shows to be the
-// whole file goes on to be moved into place.
+// Comes after "failed" too, which has removed the written file already.
+// Only what the answer's head shows to be the whole file goes on to be
+// moved into place.
 void on_finished(WebKitDownload* download, gpointer data) {
   auto& save = *static_cast<DownloadSave*>(data);
-  if (save.failed || save.written.empty()) return;
+  if (save.written.empty()) return;
   const std::filesystem::path written = std::exchange(save.written, {});
   Result<std::uint64_t> whole = whole_file_received(download);
   if (!whole) {
