@@ -23,9 +23,9 @@ bool is_plain_file_name(std::string_view name) {
 
 // The value of the "download-name" parameter of `query`, decoded; none
 // when the query holds no such parameter or cannot be read.
-std::optional<std::string> name_parameter(const char* query, gssize length = -1) {
+std::optional<std::string> name_parameter(const char* query) {
   if (!query) return std::nullopt;
-  GHashTable* params = g_uri_parse_params(query, length, "&", G_URI_PARAMS_NONE, nullptr);
+  GHashTable* params = g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr);
   if (!params) return std::nullopt;
   std::optional<std::string> name;
   if (const auto* value = static_cast<const char*>(g_hash_table_lookup(params, kNameParameter))) name = value;
@@ -76,16 +76,14 @@ std::string download_file_name(std::string_view uri_text, std::string_view sugge
   return segment.empty() ? "download" : segment;
 }
 
-bool names_download(std::string_view query) {
-  return name_parameter(query.data(), static_cast<gssize>(query.size())).has_value();
-}
+bool names_download(const char* query) { return name_parameter(query).has_value(); }
 
 std::string as_download(std::string_view uri_text, std::string_view name) {
   const std::string owned(uri_text);
   GUri* uri = g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   if (!uri) return owned;
-  const bool named = name_parameter(g_uri_get_query(uri)).has_value();
-  std::string result = named || !is_media_scheme(uri) ? owned : with_name_parameter(uri, name);
+  std::string result =
+      names_download(g_uri_get_query(uri)) || !is_media_scheme(uri) ? owned : with_name_parameter(uri, name);
   g_uri_unref(uri);
   return result;
 }

@@ -11,10 +11,10 @@ namespace pelorin {
 
 std::string download_file_name(std::string_view uri, std::string_view suggested);
 
-// Whether `query`, a URL's query as sent, holds the "download-name"
-// parameter: the request saves a copy of the file, so the media server sends
-// all of it rather than a player's first window.
-bool names_download(std::string_view query);
+// Whether `query`, a URL's query as sent (null for none), holds the
+// "download-name" parameter: the request saves a copy of the file, so the
+// media server sends all of it rather than a player's first window.
+bool names_download(const char* query);
 
 // `uri` asking for a copy of its file: a URL of the media origin (http or
 // graph-asset) that names no download gets "download-name" = `name`; any

@@ -152,7 +152,7 @@ void ask_handler(const LoopbackMediaServer::Impl& impl, const std::shared_ptr<Ex
   try {
     const char* query = g_uri_get_query(soup_server_message_get_uri(message));
     (*impl.handler)(MediaRequest{soup_server_message_get_method(message), path, std::move(headers), true,
-                                 query && names_download(query)},
+                                 names_download(query)},
                     responder);
   } catch (const std::exception&) {
     // A failing handler's responder answers a bare 404, as every refusal is.

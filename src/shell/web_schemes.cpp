@@ -71,8 +71,7 @@ HeaderList request_headers(WebKitURISchemeRequest* request) {
 bool asks_for_download(WebKitURISchemeRequest* request) {
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
   if (!uri) return false;
-  const char* query = g_uri_get_query(uri);
-  const bool download = query && names_download(query);
+  const bool download = names_download(g_uri_get_query(uri));
   g_uri_unref(uri);
   return download;
 }

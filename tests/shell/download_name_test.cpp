@@ -39,7 +39,8 @@ TEST(DownloadName, AQueryNamesADownloadWhenItHoldsTheNameParameter) {
       {"download-name%3Da", false},  {"x=download-name", false},      {"", false},
       {"download=1", false},
   };
-  for (const auto& test : cases) EXPECT_EQ(names_download(test.query), test.download) << test.query;
+  for (const auto& test : cases) EXPECT_EQ(names_download(test.query.c_str()), test.download) << test.query;
+  EXPECT_FALSE(names_download(nullptr));
 }
 
 TEST(DownloadName, AMediaURLIsMadeADownloadUnlessItNamesOneAlready) {
