@@ -76,7 +76,10 @@ function connectionClosedByServer(origin) {
   return watch;
 }
 
-const sameBytes = (path, stored) => existsSync(path) && readFileSync(path).equals(readFileSync(stored));
+// Compared byte for byte only once the length is whole, since the copy is
+// polled while it grows.
+const sameBytes = (path, stored) =>
+  existsSync(path) && statSync(path).size === statSync(stored).size && readFileSync(path).equals(readFileSync(stored));
 
 test("Save copy writes the attached file byte for byte where the save dialog answers, also over a file there", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
@@ -92,7 +95,7 @@ test("Save copy writes the attached file byte for byte where the save dialog ans
       if (index > 0) writeFileSync(destination, "an older copy");
       app.answerDialog([destination]);
       await pressSaveCopy(app, files[name].id);
-      await until(() => existsSync(destination) && readFileSync(destination).equals(readFileSync(files[name].stored)),
+      await until(() => sameBytes(destination, files[name].stored),
         { timeout: 60000, what: `the copy of ${name} in full` });
       assert.ok(readFileSync(destination).equals(readFileSync(paths[index])), `${name}: the picked file's bytes`);
     }
