@@ -12,7 +12,7 @@
 #include "app/commands/dispatcher.h"
 #include "app/setup_app.h"
 #include "media/graph_asset_handler.h"
-#include "shell/loopback_media_server.h"
+#include "shell/media_origin/loopback_media_server.h"
 #include "shell/shell.h"
 #include "store/atomic_write.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/app_context.h"
-#include "app/native_state.h"
 #include "app/page_assets.h"
+#include "common/native_state.h"
 #include "shell/shell_variant.h"
 #include "shell/url.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/poisonable.h"
+#include "common/poisonable.h"
 #include "common/result.h"
 #include "shell/dialogs.h"
 #include "shell/event_sink.h"

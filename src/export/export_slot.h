@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/native_state.h"
+#include "common/native_state.h"
 #include "common/result.h"
 
 namespace pelorin {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/poisonable.h"
+#include "common/poisonable.h"
 #include "common/result.h"
 #include "store/project_library.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/poisonable.h"
+#include "common/poisonable.h"
 #include "media/graph_asset.h"
 #include "shell/media_handler.h"
 #include "store/project_library.h"

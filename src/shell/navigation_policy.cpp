@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/download_check.h"
-#include "shell/download_name.h"
+#include "shell/downloads/download_check.h"
+#include "shell/downloads/download_name.h"
 #include "shell/ipc_gate.h"
 
 namespace pelorin {

@@ -6,7 +6,7 @@
 // as a download (see download_saving.h), else reported to the page as a
 // failed download. The context menu loses every item that would reload or
 // navigate the page.
-#include "shell/download_saving.h"
+#include "shell/downloads/download_saving.h"
 #include "shell/event_sink.h"
 #include "shell/navigation_guard.h"
 

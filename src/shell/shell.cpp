@@ -8,9 +8,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "shell/download_saving.h"
+#include "shell/downloads/download_saving.h"
 #include "shell/ipc_gate.h"
-#include "shell/loopback_media_server.h"
+#include "shell/media_origin/loopback_media_server.h"
 #include "shell/navigation_policy.h"
 #include "shell/page_channel.h"
 #include "shell/presented_dialogs.h"

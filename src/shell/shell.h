@@ -14,7 +14,7 @@
 #include "shell/blocking_pool.h"
 #include "shell/command_handler.h"
 #include "shell/dialogs.h"
-#include "shell/download_files.h"
+#include "shell/downloads/download_files.h"
 #include "shell/event_sink.h"
 #include "shell/media_handler.h"
 #include "shell/navigation_guard.h"

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "shell/connection_table.h"
 #include "shell/dialog_presenter.h"
 #include "shell/media_handler.h"
+#include "shell/media_origin/connection_table.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;

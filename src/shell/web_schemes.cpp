@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/download_name.h"
+#include "shell/downloads/download_name.h"
 #include "shell/main_thread.h"
 #include "shell/url.h"
 

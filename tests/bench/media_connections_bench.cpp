@@ -16,7 +16,7 @@
 
 #include "../media/http_connection.h"
 #include "media/graph_asset_handler.h"
-#include "shell/loopback_media_server.h"
+#include "shell/media_origin/loopback_media_server.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "../media/http_connection.h"
-#include "bench_commands.h"
 #include "app/commands/command_table.h"
 #include "app/commands/dispatcher.h"
 #include "app/commands/managed_state.h"
+#include "bench_commands.h"
 #include "media/graph_asset_handler.h"
-#include "shell/loopback_media_server.h"
+#include "shell/media_origin/loopback_media_server.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "../store/library_fixture.h"
 #include "../store/temp_folder.h"
-#include "app/poisonable.h"
+#include "common/poisonable.h"
 #include "shell/dialogs.h"
 #include "shell/event_sink.h"
 #include "store/project_library.h"

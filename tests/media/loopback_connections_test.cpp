@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "demo/builtin_demo.h"
 #include "http_connection.h"
 #include "media/graph_asset_handler.h"
-#include "demo/builtin_demo.h"
 #include "media_fixture.h"
-#include "shell/connection_table.h"
-#include "shell/loopback_media_server.h"
-#include "shell/loopback_request_bodies.h"
+#include "shell/media_origin/connection_table.h"
+#include "shell/media_origin/loopback_media_server.h"
+#include "shell/media_origin/loopback_request_bodies.h"
 
 namespace pelorin {
 namespace {

@@ -3,7 +3,7 @@
 // the blocking pool or on the server's own thread. Every answer must be the
 // handler's own, byte for byte and header for header, with nothing added but
 // Connection and framing. Nothing turns the main loop: the server needs none.
-#include "shell/loopback_media_server.h"
+#include "shell/media_origin/loopback_media_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -12,7 +12,7 @@
 
 #include "media/graph_asset_handler.h"
 #include "shell/blocking_pool.h"
-#include "shell/loopback_media_server.h"
+#include "shell/media_origin/loopback_media_server.h"
 
 namespace {
 

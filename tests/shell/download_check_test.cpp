@@ -1,4 +1,4 @@
-#include "shell/download_check.h"
+#include "shell/downloads/download_check.h"
 
 #include <gtest/gtest.h>
 

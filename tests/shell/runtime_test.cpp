@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/poisonable.h"
+#include "common/poisonable.h"
 #include "shell/blocking_pool.h"
 #include "shell/command_handler.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/native_state.h"
+#include "common/native_state.h"
 #include "common/result.h"
 
 namespace pelorin {

@@ -3,7 +3,7 @@
 // poison text when a former holder failed, run one operation, release.
 #include <utility>
 
-#include "app/native_state.h"
+#include "common/native_state.h"
 
 namespace pelorin {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The application state around an opened library, with an empty export slot.
-#include "app/native_state.h"
+#include "common/native_state.h"
 
 namespace pelorin {
 

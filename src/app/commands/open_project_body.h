@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/native_state.h"
+#include "common/native_state.h"
 #include "common/result.h"
 #include "shell/dialogs.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/native_state.h"
+#include "common/native_state.h"
 #include "common/result.h"
 
 namespace pelorin {

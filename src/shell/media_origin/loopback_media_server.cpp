@@ -1,4 +1,4 @@
-#include "shell/loopback_media_server.h"
+#include "shell/media_origin/loopback_media_server.h"
 
 #include <libsoup/soup.h>
 #include <signal.h>
@@ -8,11 +8,11 @@
 #include <memory>
 #include <thread>
 
-#include "shell/download_name.h"
-#include "shell/loopback_connections.h"
-#include "shell/loopback_file_send.h"
-#include "shell/loopback_own_answers.h"
-#include "shell/loopback_request_bodies.h"
+#include "shell/downloads/download_name.h"
+#include "shell/media_origin/loopback_connections.h"
+#include "shell/media_origin/loopback_file_send.h"
+#include "shell/media_origin/loopback_own_answers.h"
+#include "shell/media_origin/loopback_request_bodies.h"
 
 namespace pelorin {
 

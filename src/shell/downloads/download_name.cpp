@@ -1,4 +1,4 @@
-#include "shell/download_name.h"
+#include "shell/downloads/download_name.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "shell/loopback_hand_back.h"
+#include "shell/media_origin/loopback_hand_back.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "shell/loopback_file_send.h"
+#include "shell/media_origin/loopback_file_send.h"
 
 #include <gio/gfiledescriptorbased.h>
 #include <glib-unix.h>

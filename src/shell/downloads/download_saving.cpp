@@ -1,4 +1,4 @@
-#include "shell/download_saving.h"
+#include "shell/downloads/download_saving.h"
 
 #include <webkit2/webkit2.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/download_check.h"
-#include "shell/download_name.h"
+#include "shell/downloads/download_check.h"
+#include "shell/downloads/download_name.h"
 
 namespace pelorin {
 

@@ -9,7 +9,7 @@
 
 #include "shell/blocking_pool.h"
 #include "shell/dialog_presenter.h"
-#include "shell/download_files.h"
+#include "shell/downloads/download_files.h"
 #include "shell/event_sink.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;

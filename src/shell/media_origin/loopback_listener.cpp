@@ -1,4 +1,4 @@
-#include "shell/loopback_listener.h"
+#include "shell/media_origin/loopback_listener.h"
 
 #include <sys/socket.h>
 

@@ -1,4 +1,4 @@
-#include "shell/loopback_connections.h"
+#include "shell/media_origin/loopback_connections.h"
 
 #include <gio/gunixsocketaddress.h>
 #include <glib/gstdio.h>

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "common/result.h"
-#include "shell/connection_table.h"
-#include "shell/loopback_listener.h"
+#include "shell/media_origin/connection_table.h"
+#include "shell/media_origin/loopback_listener.h"
 
 namespace pelorin {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <variant>
 
-#include "shell/loopback_hand_back.h"
 #include "shell/media_handler.h"
+#include "shell/media_origin/loopback_hand_back.h"
 
 namespace pelorin {
 

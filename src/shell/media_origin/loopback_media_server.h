@@ -11,8 +11,8 @@
 #include <string>
 
 #include "common/result.h"
-#include "shell/connection_table.h"
 #include "shell/media_handler.h"
+#include "shell/media_origin/connection_table.h"
 
 namespace pelorin {
 

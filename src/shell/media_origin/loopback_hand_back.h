@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/connection_table.h"
+#include "shell/media_origin/connection_table.h"
 
 namespace pelorin {
 

@@ -1,8 +1,8 @@
-#include "shell/loopback_request_bodies.h"
+#include "shell/media_origin/loopback_request_bodies.h"
 
 #include <algorithm>
 
-#include "shell/loopback_hand_back.h"
+#include "shell/media_origin/loopback_hand_back.h"
 
 namespace pelorin {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/poisonable.h"
+#include "common/poisonable.h"
 #include "store/project_library.h"
 
 namespace pelorin {

@@ -1,4 +1,4 @@
-#include "shell/connection_table.h"
+#include "shell/media_origin/connection_table.h"
 
 #include <algorithm>
 

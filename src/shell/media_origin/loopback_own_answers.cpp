@@ -1,6 +1,6 @@
-#include "shell/loopback_own_answers.h"
+#include "shell/media_origin/loopback_own_answers.h"
 
-#include "shell/loopback_hand_back.h"
+#include "shell/media_origin/loopback_hand_back.h"
 
 namespace pelorin {
 
