@@ -6,11 +6,6 @@ std::string_view body_bytes(const AssetBody& body) {
   return std::visit([](const auto& bytes) { return std::string_view(bytes); }, body);
 }
 
-std::string body_string(AssetBody&& body) {
-  if (auto* owned = std::get_if<std::string>(&body)) return std::move(*owned);
-  return std::string(std::get<std::string_view>(body));
-}
-
 AssetResponse bare_status(unsigned status, AssetHeaders headers) {
   return AssetResponse{status, std::move(headers), std::string()};
 }

@@ -17,7 +17,8 @@ namespace pelorin {
 using AssetHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // Bytes read from a file, or a view of bytes that live for the whole run
-// (the built-in media), which adapters may send without copying.
+// (the built-in media), which adapters send without copying; the same type
+// as the shell's MediaBody, so an answer's body passes to it as it is.
 using AssetBody = std::variant<std::string, std::string_view>;
 
 // A window of a file opened for the answer, for an adapter that sends the
@@ -35,9 +36,6 @@ struct AssetResponse {
 };
 
 std::string_view body_bytes(const AssetBody& body);
-
-// The body as owned bytes: moved when read from a file, else copied.
-std::string body_string(AssetBody&& body);
 
 AssetResponse bare_status(unsigned status, AssetHeaders headers = {});
 

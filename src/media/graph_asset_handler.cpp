@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "common/thrown_message.h"
@@ -10,8 +11,12 @@ namespace pelorin {
 
 namespace {
 
+static_assert(std::is_same_v<AssetBody, MediaBody>);
+
+// The body goes as it is: a built-in file's view of the executable's bytes
+// stays a view, so no answer holds a copy of one.
 MediaResponse media_response(AssetResponse&& answer) {
-  MediaResponse response{answer.status, std::move(answer.headers), body_string(std::move(answer.body))};
+  MediaResponse response{answer.status, std::move(answer.headers), std::move(answer.body)};
   if (answer.file) {
     response.file = MediaFileWindow{answer.file->file, answer.file->window.start, answer.file->window.length};
   }

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "common/unique_fd.h"
@@ -35,10 +37,14 @@ struct MediaFileWindow {
   std::uint64_t length = 0;
 };
 
+// Bytes of an answer: owned, or a view of bytes that live for the whole run
+// (the built-in media), which the adapters send in place, never copied.
+using MediaBody = std::variant<std::string, std::string_view>;
+
 struct MediaResponse {
   unsigned status = 404;
   HeaderList headers;  // sent in this order
-  std::string body;
+  MediaBody body;
   // The body in place of `body`, only for a request that takes a window.
   std::optional<MediaFileWindow> file = std::nullopt;
 };

@@ -68,6 +68,17 @@ HeaderList request_headers(WebKitURISchemeRequest* request) {
   return headers;
 }
 
+// The body without a copy: owned bytes are handed over, a view of bytes
+// that live for the whole run is used in place.
+GBytes* body_bytes(MediaBody&& body) {
+  if (const auto* lasting = std::get_if<std::string_view>(&body)) {
+    return g_bytes_new_static(lasting->data(), lasting->size());
+  }
+  auto* owned = new std::string(std::get<std::string>(std::move(body)));
+  return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                    [](gpointer bytes) { delete static_cast<std::string*>(bytes); }, owned);
+}
+
 bool asks_for_download(WebKitURISchemeRequest* request) {
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
   if (!uri) return false;
@@ -81,9 +92,8 @@ void serve_media_request(WebKitURISchemeRequest* request, gpointer data) {
   g_object_ref(request);
   MediaResponder responder(
       [request](MediaResponse response) {
-        post_to_main_thread([request, response = std::move(response)] {
-          GBytes* body = g_bytes_new(response.body.data(), response.body.size());
-          finish_with_bytes(request, response.status, response.headers, body);
+        post_to_main_thread([request, response = std::move(response)]() mutable {
+          finish_with_bytes(request, response.status, response.headers, body_bytes(std::move(response.body)));
           g_object_unref(request);
         });
       },

@@ -1,7 +1,9 @@
 // The loopback media origin under many connections: 10,000 kept-alive
 // connections that each receive a file window, 200 at a time, with the
 // process's open descriptors counted before and after; then the latency of
-// a 1 MiB range request on its own and while 200 idle connections are held.
+// a 1 MiB range request on its own, while 200 idle connections are held, and
+// while 250 clients hold answers of the largest built-in file, whole and as
+// a download, that they do not read, with the peak memory those add.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "../media/http_connection.h"
+#include "../media/largest_builtin.h"
 #include "media/graph_asset_handler.h"
 #include "shell/media_origin/loopback_media_server.h"
 
@@ -29,6 +32,7 @@ constexpr int kConnections = 10'000;
 constexpr int kAtOnce = 200;
 constexpr int kIdleHeld = 200;
 constexpr int kTimedRequests = 200;
+constexpr int kBuiltinHeld = 250;
 constexpr std::uint64_t kFileBytes = 8u << 20;
 constexpr std::string_view kSession = "6c0e8a1e-3b7d-4f2a-9d5e-1a2b3c4d5e6f";
 constexpr std::string_view kToken = "0f9e8d7c-6b5a-4c3d-8e1f-2a3b4c5d6e7f";
@@ -90,6 +94,45 @@ std::pair<double, double> range_latency(int port) {
   return {millis[millis.size() / 2], millis[millis.size() * 95 / 100]};
 }
 
+// Clients that asked for `path` and will read the head of its answer only,
+// so that every body waits on the server.
+std::vector<std::unique_ptr<HttpConnection>> ask_without_reading(int port, const std::string& path) {
+  std::vector<std::unique_ptr<HttpConnection>> held;
+  for (int i = 0; i < kBuiltinHeld; ++i) {
+    auto client = std::make_unique<HttpConnection>(port, 16384);
+    if (!client->send(pelorin::testing::get_request(port, path))) fail("a request for a built-in file was not sent");
+    held.push_back(std::move(client));
+  }
+  return held;
+}
+
+// The range latency of a request sent right behind unread requests for the
+// built-in file at `path`, then while their answers are held, with the peak
+// memory they add once the file's bytes have been read.
+void latency_with_builtin_answers_held(int port, const std::string& label, const std::string& path) {
+  HttpConnection warm_up(port);
+  const auto whole = warm_up.send(pelorin::testing::get_request(port, path)) ? warm_up.read_reply(30s) : std::nullopt;
+  if (!whole || whole->status != 200) fail("the built-in file was not served whole");
+  const pelorin::testing::PeakMemoryGrowth growth;
+  const auto held = ask_without_reading(port, path);
+  HttpConnection behind(port);
+  const auto began = Clock::now();
+  const auto window = behind.send(pelorin::testing::get_request(port, media_path(), "bytes=0-1048575"))
+                          ? behind.read_reply(60s)
+                          : std::nullopt;
+  if (!window || window->body.size() != (1u << 20)) fail("a 1 MiB window was not served");
+  const double first = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+  for (const auto& client : held) {
+    const auto head = client->read_head(60s);
+    if (!head || head->status != 200) fail("a built-in file was not answered");
+  }
+  const auto [median, p95] = range_latency(port);
+  std::printf("%d unread %s answers of %zu bytes: 1 MiB range right behind them %.1f ms, then median %.3f ms, p95 "
+              "%.3f ms while held; peak memory +%.1f MiB\n",
+              kBuiltinHeld, label.c_str(), whole->body.size(), first, median, p95,
+              static_cast<double>(growth.bytes()) / (1 << 20));
+}
+
 }  // namespace
 
 int main() {
@@ -130,6 +173,9 @@ int main() {
               "idle connections held\n",
               kTimedRequests, alone_median, alone_p95, held_median, held_p95, kIdleHeld);
   idle.clear();
+  latency_with_builtin_answers_held(port, "whole", "/builtin/" + pelorin::testing::largest_builtin(".pdf"));
+  latency_with_builtin_answers_held(port, "download",
+                                    "/builtin/" + pelorin::testing::largest_builtin(".mp3") + "?download-name=a.mp3");
   server->reset();
   fs::remove_all(folder);
   return 0;

@@ -47,7 +47,7 @@ TEST_F(GraphAssetHandlerTest, OnAThreadThatMayWaitTheAnswerIsGivenAtOnce) {
   const std::optional<MediaResponse> answer = ask(true, files_.lookup());
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 200u);
-  EXPECT_EQ(answer->body, testing::patterned_bytes(1000));
+  EXPECT_EQ(body_bytes(answer->body), testing::patterned_bytes(1000));
   EXPECT_TRUE(deferred_.empty());
 }
 
@@ -57,7 +57,7 @@ TEST_F(GraphAssetHandlerTest, ElsewhereTheWorkWaitsForTheSpawn) {
   deferred_.front().work();
   ASSERT_TRUE(answer_);
   EXPECT_EQ(answer_->status, 200u);
-  EXPECT_EQ(answer_->body.size(), 1000u);
+  EXPECT_EQ(body_bytes(answer_->body).size(), 1000u);
 }
 
 TEST_F(GraphAssetHandlerTest, WorkThatThrowsWhereItRunsAnswersABare404) {
@@ -68,7 +68,7 @@ TEST_F(GraphAssetHandlerTest, WorkThatThrowsWhereItRunsAnswersABare404) {
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 404u);
   EXPECT_TRUE(answer->headers.empty());
-  EXPECT_EQ(answer->body, "");
+  EXPECT_EQ(body_bytes(answer->body), "");
 }
 
 // The bytes a window of an open file holds.
@@ -114,11 +114,11 @@ TEST_F(GraphAssetHandlerTest, AStoredFilesWindowGoesAsTheOpenFileOnlyToAnAdapter
       if (takes_window && c.window) {
         ASSERT_TRUE(answer->file);
         EXPECT_EQ(std::pair(answer->file->start, answer->file->length), *c.window);
-        EXPECT_EQ(answer->body, "");
+        EXPECT_EQ(body_bytes(answer->body), "");
         EXPECT_TRUE(read_window(*answer->file) == body_bytes(expected.body));
       } else {
         EXPECT_FALSE(answer->file);
-        EXPECT_TRUE(answer->body == body_bytes(expected.body));
+        EXPECT_TRUE(body_bytes(answer->body) == body_bytes(expected.body));
       }
     }
   }

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "demo/builtin_demo.h"
 #include "http_connection.h"
+#include "largest_builtin.h"
 #include "media/graph_asset_handler.h"
 #include "media_fixture.h"
 #include "shell/media_origin/connection_table.h"
@@ -25,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::HttpConnection;
 using testing::kSession;
+using testing::largest_builtin;
 
 constexpr std::size_t kMovieBytes = 4'000'000;
 constexpr std::uint64_t kHuge = 256u << 20;
@@ -97,7 +98,7 @@ class LoopbackConnections : public ::testing::Test {
   const MediaHandler handler_ = [this](MediaRequest request, MediaResponder respond) {
     if (request.path != "/huge") return graph_asset_handler_(std::move(request), std::move(respond));
     auto fd = std::make_shared<const UniqueFd>(::open((files_.folder() / "huge").c_str(), O_RDONLY | O_CLOEXEC));
-    respond(MediaResponse{200, {{"Content-Length", std::to_string(kHuge)}}, "", MediaFileWindow{fd, 0, kHuge}});
+    respond(MediaResponse{200, {{"Content-Length", std::to_string(kHuge)}}, std::string(), MediaFileWindow{fd, 0, kHuge}});
   };
   std::unique_ptr<LoopbackMediaServer> server_;
   int port_ = 0;
@@ -237,7 +238,7 @@ class AnswerKinds : public LoopbackConnections {
         {"405", "POST " + movie + " HTTP/1.1\r\n" + host + "\r\n", 405, false},
         {"416", movie_request("bytes=9999999-"), 416, false},
         {"HEAD", "HEAD " + movie + " HTTP/1.1\r\n" + host + "\r\n", 200, true},
-        {"built-in file", testing::get_request(port_, "/builtin/" + builtin_image()), 200, false},
+        {"built-in file", testing::get_request(port_, "/builtin/" + largest_builtin(".jpg")), 200, false},
         {"206", movie_request("bytes=0-9"), 206, false},
         {"200", testing::get_request(port_, "/" + std::string(kSession) + "/photo"), 200, false},
         {"OPTIONS *", "OPTIONS * HTTP/1.1\r\n" + host + "\r\n", 404, false},
@@ -256,15 +257,6 @@ class AnswerKinds : public LoopbackConnections {
       EXPECT_EQ(reply->status, kind.status) << kind.name;
     }
     return client;
-  }
-
- private:
-  static std::string builtin_image() {
-    for (const EmbeddedFile& file : builtin_media_files()) {
-      if (file.path.ends_with(".jpg")) return std::string(file.path);
-    }
-    ADD_FAILURE() << "no built-in picture";
-    return {};
   }
 };
 
@@ -437,6 +429,49 @@ TEST_F(LoopbackConnections, RequestBodiesAreRefusedUnreadWithoutTheServersMemory
   }
   EXPECT_TRUE(descriptors_return_to(before + kTolerance))
       << testing::open_descriptor_count() << " open, " << before << " before";
+  expect_still_serving();
+}
+
+// Built-in files are sent from the executable's own bytes: however many
+// clients hold an answer they do not read, whole or as a download, the
+// server holds no copy of it, and an attached file's range is still served.
+TEST_F(LoopbackConnections, BuiltInAnswersThatClientsDoNotReadHoldNoCopyOfTheFile) {
+  constexpr int kClients = 250;
+  const struct {
+    std::string name;
+    std::string path;
+  } answers[] = {
+      {"whole", "/builtin/" + largest_builtin(".pdf")},
+      {"download", "/builtin/" + largest_builtin(".mp3") + "?download-name=statement.mp3"},
+  };
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.name);
+    // One whole read first: the executable's pages that the file lies in
+    // count once, as the process's own, before the measure begins.
+    HttpConnection warm_up(port_);
+    ASSERT_TRUE(warm_up.send(testing::get_request(port_, answer.path)));
+    const auto whole = warm_up.read_reply(30s);
+    ASSERT_TRUE(whole && whole->status == 200u);
+    ASSERT_GT(whole->body.size(), 4u << 20);
+
+    const testing::PeakMemoryGrowth growth;
+    std::vector<std::unique_ptr<HttpConnection>> idle;
+    for (int i = 0; i < kClients; ++i) {
+      // A small receive window keeps what the kernel buffers for each small.
+      auto client = std::make_unique<HttpConnection>(port_, 16384);
+      ASSERT_TRUE(client->send(testing::get_request(port_, answer.path))) << i;
+      const auto head = client->read_head(10s);
+      ASSERT_TRUE(head && head->status == 200u) << "client " << i;
+      idle.push_back(std::move(client));
+    }
+    HttpConnection player(port_);
+    ASSERT_TRUE(player.send(movie_request("bytes=1048576-2097151")));
+    const auto window = player.read_reply(10s);
+    ASSERT_TRUE(window && window->status == 206u);
+    EXPECT_EQ(window->body.size(), 1u << 20);
+    EXPECT_LT(growth.bytes(), 8 << 20) << "peak memory grew by " << growth.bytes() << " bytes with " << kClients
+                                       << " answers held";
+  }
   expect_still_serving();
 }
 

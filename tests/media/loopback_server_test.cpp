@@ -429,7 +429,7 @@ TEST(LoopbackFileBodyTest, AFileThatEndsBeforeItsWindowEndsTheConnection) {
   const MediaHandler handler = [&](MediaRequest request, MediaResponder respond) {
     ASSERT_TRUE(request.takes_file_window);
     auto file = std::make_shared<const UniqueFd>(::open((folder / "short").c_str(), O_RDONLY | O_CLOEXEC));
-    respond(MediaResponse{200, {{"Content-Length", request.path == "/short" ? "100" : "10"}}, "",
+    respond(MediaResponse{200, {{"Content-Length", request.path == "/short" ? "100" : "10"}}, std::string(),
                           MediaFileWindow{file, 0, request.path == "/short" ? 100u : 10u}});
   };
   auto server = LoopbackMediaServer::start(handler);

@@ -35,21 +35,26 @@ struct PendingBody {
   AnswerBody body;
 };
 
+// The bytes of a body held in memory, owned or lasting.
+std::string_view bytes_of(const AnswerBody& body) {
+  if (const auto* owned = std::get_if<std::string>(&body)) return *owned;
+  return std::get<std::string_view>(body);
+}
+
 std::pair<off_t, std::uint64_t> extent(const AnswerBody& body) {
   if (const auto* window = std::get_if<MediaFileWindow>(&body)) {
     return {static_cast<off_t>(window->start), window->length};
   }
-  return {0, std::get<std::string>(body).size()};
+  return {0, bytes_of(body).size()};
 }
 
 // Some of the body into the socket: by sendfile from a file, else from the
-// bytes.
+// bytes where they lie.
 ssize_t send_from(BodySend& send, std::uint64_t most) {
   if (const auto* window = std::get_if<MediaFileWindow>(&send.body)) {
     return ::sendfile(send.socket, window->file->get(), &send.offset, most);
   }
-  const ssize_t sent = ::send(send.socket, std::get<std::string>(send.body).data() + send.offset, most,
-                              MSG_NOSIGNAL | MSG_DONTWAIT);
+  const ssize_t sent = ::send(send.socket, bytes_of(send.body).data() + send.offset, most, MSG_NOSIGNAL | MSG_DONTWAIT);
   if (sent > 0) send.offset += sent;
   return sent;
 }

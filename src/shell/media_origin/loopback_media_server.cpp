@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <variant>
 
 #include "shell/downloads/download_name.h"
 #include "shell/media_origin/loopback_connections.h"
@@ -95,7 +96,8 @@ void write_response(SoupServerMessage* message, LoopbackMediaServer::Impl& serve
   if (response.file) {
     send_body_after_head(message, home, std::move(*response.file));
   } else {
-    send_body_after_head(message, home, std::move(response.body));
+    send_body_after_head(message, home, std::visit([](auto&& bytes) -> AnswerBody { return std::move(bytes); },
+                                                   std::move(response.body)));
   }
   soup_message_body_complete(body);
 }
