@@ -376,7 +376,9 @@ TEST(RequestFraming, OnlyRequestsWithoutABodyAndPlainlyFramedPass) {
   } cases[] = {
       {{}, false, kNoBody},          {{"0"}, false, kNoBody},        {{"000"}, false, kNoBody},
       {{"0", "0"}, false, kNoBody},  {{"1"}, false, kBody},          {{"268435456"}, false, kBody},
-      {{"0", "5"}, false, kBody},    {{}, true, kBody},              {{"0"}, true, kBody},
+      {{"5", "5"}, false, kBody},    {{"5", "05"}, false, kBody},    {{"0", "000"}, false, kNoBody},
+      {{"0", "5"}, false, kMalformed}, {{"5", "5", "6"}, false, kMalformed},
+      {{}, true, kBody},             {{"0"}, true, kBody},
       {{"-1"}, false, kMalformed},   {{"+5"}, false, kMalformed},    {{""}, false, kMalformed},
       {{"0, 5"}, false, kMalformed}, {{"0x10"}, false, kMalformed},  {{"1 2"}, false, kMalformed},
       {{"5", "x"}, false, kMalformed},
@@ -406,8 +408,8 @@ TEST_F(LoopbackConnections, RequestBodiesAreRefusedUnreadWithoutTheServersMemory
       {"chunked", "Transfer-Encoding: chunked\r\n", chunk, 413},
       // libsoup reads -1 as the largest length and would gather it all.
       {"negative Content-Length", "Content-Length: -1\r\n", zeros, 400},
-      // libsoup keeps the last of two, which announces the body.
-      {"two Content-Lengths", "Content-Length: 0\r\nContent-Length: " + std::to_string(kHuge) + "\r\n", zeros, 413},
+      // libsoup would keep the last of two, which announces the body.
+      {"two Content-Lengths", "Content-Length: 0\r\nContent-Length: " + std::to_string(kHuge) + "\r\n", zeros, 400},
   };
   const int before = settled_descriptor_level();
   for (const AnnouncedBody& body : bodies) {

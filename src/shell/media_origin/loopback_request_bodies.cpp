@@ -6,15 +6,30 @@
 
 namespace pelorin {
 
+namespace {
+
+bool digits_only(std::string_view value) {
+  return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A decimal length as its digits without leading zeros ("" for zero).
+std::string_view significant_digits(std::string_view value) {
+  value.remove_prefix(std::min(value.find_first_not_of('0'), value.size()));
+  return value;
+}
+
+}  // namespace
+
 RequestFraming request_framing(const std::vector<std::string_view>& content_lengths, bool transfer_encoding) {
   if (transfer_encoding) return RequestFraming::kBody;
-  const auto digits_only = [](std::string_view value) {
-    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
   if (!std::all_of(content_lengths.begin(), content_lengths.end(), digits_only)) return RequestFraming::kMalformed;
-  const auto zero = [](std::string_view value) { return value.find_first_not_of('0') == std::string_view::npos; };
-  return std::all_of(content_lengths.begin(), content_lengths.end(), zero) ? RequestFraming::kNoBody
-                                                                            : RequestFraming::kBody;
+  if (content_lengths.empty()) return RequestFraming::kNoBody;
+  // Lengths that disagree leave the body's end to whoever reads which one.
+  const std::string_view length = significant_digits(content_lengths.front());
+  const bool agree = std::all_of(content_lengths.begin(), content_lengths.end(),
+                                 [length](std::string_view value) { return significant_digits(value) == length; });
+  if (!agree) return RequestFraming::kMalformed;
+  return length.empty() ? RequestFraming::kNoBody : RequestFraming::kBody;
 }
 
 namespace {

@@ -15,7 +15,8 @@ namespace pelorin {
 
 // How a request's head frames its body: no body (no Transfer-Encoding, and
 // every Content-Length exactly a decimal 0), a body announced (answered
-// 413), or a framing that cannot be trusted (answered 400).
+// 413), or a framing that cannot be trusted (answered 400): a Content-Length
+// that is not plain decimal digits, or two that give different lengths.
 enum class RequestFraming { kNoBody, kBody, kMalformed };
 
 // `content_lengths`: the values of every Content-Length header, as sent.
