@@ -14,7 +14,7 @@ debian_packages=(
   build-essential cmake pkg-config ninja-build
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   nlohmann-json3-dev libpcre2-dev libssl-dev uuid-dev libzip-dev zlib1g-dev
-  libgtest-dev libgmock-dev libx11-dev
+  libgtest-dev libgmock-dev libx11-dev libxtst-dev
   xvfb xauth webkit2gtk-driver gstreamer1.0-plugins-good gstreamer1.0-libav
   libgl1-mesa-dri
   unzip zip curl xclip

@@ -6,35 +6,16 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { crc32, deflateSync } from "node:zlib";
 import { searchIcons } from "../../frontend/icons/catalog.js";
 import { autoLayout } from "../../frontend/layout/auto-layout.js";
 import { Key } from "selenium-webdriver";
 import { until, withApp, withAppAgain } from "./harness.js";
+import { pngBytes } from "./user-files.js";
 import {
   choose, click, dialogOpen, drawnCounts, labelsAtRest, near, pageSettled, readProjectRecord, savedRecord, typeInto,
 } from "./editor-page.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
-
-// A small opaque PNG of the given size.
-function pngBytes(width, height) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type), data]);
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const sum = Buffer.alloc(4);
-    sum.writeUInt32BE(crc32(body));
-    return Buffer.concat([length, body, sum]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const rows = Buffer.concat(Array.from({ length: height }, () => Buffer.from([0, ...Array(width).fill([200, 80, 40]).flat()])));
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", header),
-    chunk("IDAT", deflateSync(rows)), chunk("IEND", Buffer.alloc(0))]);
-}
 
 const formState = (app) => app.script(`const form = document.getElementById("editor-form");
   return form && { error: form.querySelector(".form-error").textContent, label: form.elements.label?.value,

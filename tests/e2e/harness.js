@@ -319,14 +319,31 @@ export class App {
   }
 
   // Runs the X11 helper on this screen; answers its output lines.
-  windowHelper(command) {
-    const result = spawnSync(windowHelper, [command, WINDOW_TITLE], { env: this.env, encoding: "utf8" });
+  windowHelper(command, ...args) {
+    const result = spawnSync(windowHelper, [command, WINDOW_TITLE, ...args.map(String)], { env: this.env, encoding: "utf8" });
     if (result.status !== 0) throw new Error(`${command}: ${result.stderr || result.status}`);
     return result.stdout.trim().split("\n").filter(Boolean);
   }
 
   windowCount() {
     return Number(this.windowHelper("count")[0]);
+  }
+
+  // A real click of mouse `button` (1 left, 3 right) at (x, y) of the
+  // window, and real key presses (X key names: "Down", "Return"), through
+  // the X server as a user's hand gives them: WebDriver's own input never
+  // reaches what GTK draws itself, such as the web view's context menu.
+  xClick(x, y, button = 1) {
+    this.windowHelper("click", Math.round(x), Math.round(y), button);
+  }
+
+  xKeys(...names) {
+    this.windowHelper("key", ...names);
+  }
+
+  // How many pop-up windows (menus, tooltips) the screen shows.
+  popupCount() {
+    return Number(this.windowHelper("popups")[0]);
   }
 
   async screenshot(label) {

@@ -1,11 +1,11 @@
 // Files a user picks in the window tests, written by the tests into their
 // own folders: a PDF and a photo under the names a user gives them, a short
-// recording with its word-timed transcript, and a PDF and a picture of
-// about 20 MB each.
+// recording with its word-timed transcript, a PDF and a picture of about
+// 20 MB each, and small PNG pictures.
 import { randomBytes } from "node:crypto";
 import { copyFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { deflateSync } from "node:zlib";
+import { crc32, deflateSync } from "node:zlib";
 import { transcriptFile } from "./transcript-fixture.js";
 
 const demoFile = (path) => new URL(`../../demo/assets/${path}`, import.meta.url);
@@ -84,18 +84,6 @@ function largePdf(pages, bytes) {
   return Buffer.from(text, "latin1");
 }
 
-const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-
-function crc32(bytes) {
-  let crc = 0xffffffff;
-  for (const byte of bytes) crc = CRC_TABLE[(crc ^ byte) & 0xff] ^ (crc >>> 8);
-  return (crc ^ 0xffffffff) >>> 0;
-}
-
 function pngChunk(type, data) {
   const length = Buffer.alloc(4);
   length.writeUInt32BE(data.length);
@@ -105,18 +93,31 @@ function pngChunk(type, data) {
   return Buffer.concat([length, body, crc]);
 }
 
+// A PNG of `width` by `height` 8-bit RGB pixels from `rows`, each row led
+// by its filter byte.
+function rgbPng(width, height, rows, deflateOptions = {}) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  return Buffer.concat([signature, pngChunk("IHDR", header), pngChunk("IDAT", deflateSync(rows, deflateOptions)),
+    pngChunk("IEND", Buffer.alloc(0))]);
+}
+
+// A small opaque PNG of the given size, in one colour.
+export function pngBytes(width, height) {
+  const row = Buffer.from([0, ...Array(width).fill([200, 80, 40]).flat()]);
+  return rgbPng(width, height, Buffer.concat(Array.from({ length: height }, () => row)));
+}
+
 // A square RGB picture of noise, stored without compression so that it
 // weighs about `bytes`.
 function largePng(bytes) {
   const side = Math.floor(Math.sqrt(bytes / 3));
   const rows = randomBytes(side * (side * 3 + 1));
   for (let row = 0; row < side; row += 1) rows[row * (side * 3 + 1)] = 0;
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(side, 0);
-  header.writeUInt32BE(side, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  return Buffer.concat([signature, pngChunk("IHDR", header), pngChunk("IDAT", deflateSync(rows, { level: 0 })), pngChunk("IEND", Buffer.alloc(0))]);
+  return rgbPng(side, side, rows, { level: 0 });
 }
 
 // A PDF of 200 pages and a picture, each over 20,000,000 bytes; answers

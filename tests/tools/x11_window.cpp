@@ -5,12 +5,24 @@
 //                                      as a window manager's close box does
 //   pelorin-x11-window geometry <title> prints "x y width height min_width
 //                                      min_height" of each of them
+//   pelorin-x11-window click <title> <x> <y> <button>
+//                                      presses and releases the mouse button
+//                                      at (x, y) of the first of them, as a
+//                                      user's hand does (XTest)
+//   pelorin-x11-window key <title> <keysym>...
+//                                      presses and releases each key in turn,
+//                                      wherever the keyboard's focus is
+//   pelorin-x11-window popups <title>  prints how many pop-up windows (menus,
+//                                      tooltips: mapped, untitled, placed
+//                                      without a window manager) are shown
 // (`xdotool windowclose` would destroy the window instead of asking it.)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,7 +42,15 @@ bool is_viewable(Display* display, Window window) {
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-std::vector<Window> windows_titled(Display* display, const std::string& title) {
+// A window placed by its program itself, as menus and tooltips are.
+bool is_popup(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.override_redirect;
+}
+
+// The viewable top-level windows for which `wanted` holds.
+template <typename Wanted>
+std::vector<Window> shown_windows(Display* display, Wanted wanted) {
   Window root_return = 0;
   Window parent = 0;
   Window* children = nullptr;
@@ -38,10 +58,14 @@ std::vector<Window> windows_titled(Display* display, const std::string& title) {
   std::vector<Window> found;
   if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return found;
   for (unsigned int i = 0; i < count; ++i) {
-    if (is_viewable(display, children[i]) && window_title(display, children[i]) == title) found.push_back(children[i]);
+    if (is_viewable(display, children[i]) && wanted(children[i])) found.push_back(children[i]);
   }
   if (children) XFree(children);
   return found;
+}
+
+std::vector<Window> windows_titled(Display* display, const std::string& title) {
+  return shown_windows(display, [&](Window window) { return window_title(display, window) == title; });
 }
 
 void send_delete_window(Display* display, Window window) {
@@ -72,18 +96,55 @@ void print_geometry(Display* display, Window window) {
               has_minimum ? hints.min_height : 0);
 }
 
-bool known_command(const char* command) {
-  for (const char* known : {"count", "close", "geometry"}) {
-    if (std::strcmp(command, known) == 0) return true;
+void click(Display* display, Window window, int x, int y, unsigned int button) {
+  int root_x = 0;
+  int root_y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &root_x, &root_y, &child);
+  XTestFakeMotionEvent(display, -1, root_x, root_y, CurrentTime);
+  XTestFakeButtonEvent(display, button, True, CurrentTime);
+  XTestFakeButtonEvent(display, button, False, CurrentTime);
+  XSync(display, False);
+}
+
+bool press_keys(Display* display, char** names, int count) {
+  for (int i = 0; i < count; ++i) {
+    const KeySym symbol = XStringToKeysym(names[i]);
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+    if (code == 0) {
+      std::fprintf(stderr, "unknown key %s\n", names[i]);
+      return false;
+    }
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
   }
-  return false;
+  return true;
+}
+
+// The number of arguments after the title, or -1 for an unknown command;
+// "key" takes one or more.
+int arguments_of(const char* command) {
+  const struct {
+    const char* name;
+    int arguments;
+  } known[] = {{"count", 0}, {"close", 0}, {"geometry", 0}, {"click", 3}, {"key", 1}, {"popups", 0}};
+  for (const auto& entry : known) {
+    if (std::strcmp(command, entry.name) == 0) return entry.arguments;
+  }
+  return -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || !known_command(argv[1])) {
-    std::fprintf(stderr, "usage: %s count|close|geometry <title>\n", argv[0]);
+  const int arguments = argc >= 3 ? arguments_of(argv[1]) : -1;
+  const bool is_key = argc >= 3 && std::strcmp(argv[1], "key") == 0;
+  if (arguments < 0 || (is_key ? argc < 4 : argc != 3 + arguments)) {
+    std::fprintf(stderr,
+                 "usage: %s count|close|geometry|popups <title> | click <title> <x> <y> <button> | key <title> "
+                 "<keysym>...\n",
+                 argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -91,7 +152,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open display\n");
     return 2;
   }
+  if (std::strcmp(argv[1], "popups") == 0) {
+    std::printf("%zu\n", shown_windows(display, [&](Window window) { return is_popup(display, window); }).size());
+    XCloseDisplay(display);
+    return 0;
+  }
   const auto windows = windows_titled(display, argv[2]);
+  if (std::strcmp(argv[1], "click") == 0 || is_key) {
+    bool done = !windows.empty();
+    if (!done) {
+      std::fprintf(stderr, "no window titled %s\n", argv[2]);
+    } else if (is_key) {
+      done = press_keys(display, argv + 3, argc - 3);
+    } else {
+      click(display, windows.front(), std::atoi(argv[3]), std::atoi(argv[4]),
+            static_cast<unsigned int>(std::atoi(argv[5])));
+    }
+    XCloseDisplay(display);
+    return done ? 0 : 1;
+  }
   const bool close = std::strcmp(argv[1], "close") == 0;
   if (std::strcmp(argv[1], "geometry") == 0) {
     for (Window window : windows) print_geometry(display, window);
