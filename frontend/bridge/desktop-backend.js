@@ -142,6 +142,13 @@ export function createDesktopBackend(shell = globalThis.pelorinShell) {
     return shell.listen('download-failed', (payload) => report(payload));
   }
 
+  // report(count) whenever the number of downloads that run changes: a
+  // download runs from the question where to save it until its copy is in
+  // place or has failed. A promise of the function that stops the reports.
+  function onDownloadsRunning(report) {
+    return shell.listen('downloads-running', ({ count }) => report(count));
+  }
+
   return {
     native: true,
     storageLabel: 'on this computer',
@@ -165,5 +172,6 @@ export function createDesktopBackend(shell = globalThis.pelorinShell) {
     exportPresentation,
     protectClose,
     onDownloadFailed,
+    onDownloadsRunning,
   };
 }

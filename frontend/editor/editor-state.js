@@ -17,6 +17,7 @@ export function createEditorState({ demoLibrary }) {
     pendingDelete: null,
     deleting: false,
     nativeBusy: false,
+    downloadsRunning: 0,
     exporting: false,
     exportAbort: null,
     graphView: null,

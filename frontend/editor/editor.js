@@ -21,7 +21,9 @@ import { renderHeader } from './header.js';
 import { loadGraph } from './load-graph.js';
 import { wirePage } from './page-events.js';
 import { wireSearch } from './sidebar.js';
-import { EDITABLE_EXPORT_NOTE, protectWindowClose, reportFailedDownloads, restoreLastProject } from './startup.js';
+import {
+  EDITABLE_EXPORT_NOTE, countRunningDownloads, protectWindowClose, reportFailedDownloads, restoreLastProject,
+} from './startup.js';
 
 const TRANSCRIPT_MISSING = 'Transcript file is missing. Replace the transcript in Edit details.';
 
@@ -167,7 +169,7 @@ function hasOpenEdit(doc) {
 function closeGuardOf(editor) {
   const { state } = editor;
   return createCloseGuard({
-    isBusy: () => state.exporting || state.libraryBusy || state.nativeBusy,
+    isBusy: () => state.exporting || state.libraryBusy || state.nativeBusy || state.downloadsRunning > 0,
     hasOpenEdit: () => hasOpenEdit(editor.doc),
     submitOpenDetailForm: () => editor.submitOpenDetailForm(),
     setBusyInert: (busy) => editor.setBusyInert(busy),
@@ -236,7 +238,9 @@ export function startEditor(doc = document, shell = globalThis.pelorinShell) {
   editor.renderAll();
   restoreLastProject(editor);
   doc.getElementById('export-editable-note').textContent = EDITABLE_EXPORT_NOTE;
-  Promise.all([protectWindowClose(editor, closeGuardOf(editor)), reportFailedDownloads(editor)]).then(([protectedClose]) => {
+  Promise.all([
+    protectWindowClose(editor, closeGuardOf(editor)), reportFailedDownloads(editor), countRunningDownloads(editor),
+  ]).then(([protectedClose]) => {
     if (protectedClose) markReady(doc);
   });
   return editor;

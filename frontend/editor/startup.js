@@ -45,3 +45,15 @@ export async function reportFailedDownloads(editor) {
     editor.notify(`Could not listen for failed downloads: ${error?.message ?? String(error)}`, true);
   }
 }
+
+// Downloads run in the shell, beside the page: the close guard waits for
+// them as for any native operation, since closing would lose the copy.
+export async function countRunningDownloads(editor) {
+  try {
+    await editor.backend.onDownloadsRunning((count) => {
+      editor.state.downloadsRunning = count;
+    });
+  } catch (error) {
+    editor.notify(`Could not listen for running downloads: ${error?.message ?? String(error)}`, true);
+  }
+}

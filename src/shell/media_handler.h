@@ -18,6 +18,10 @@
 
 namespace pelorin {
 
+// The custom scheme the handler answers, beside the loopback origin; both
+// serve the same files under the same paths.
+inline constexpr const char* kMediaScheme = "graph-asset";
+
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct MediaRequest {
@@ -27,6 +31,9 @@ struct MediaRequest {
   // The adapter sends a window of an open file itself (MediaResponse::file).
   bool takes_file_window = false;
   // The URL's query names a download (see names_download): a copy is saved.
+  // Only the loopback origin is ever asked for one: the web view downloads
+  // nothing from a custom scheme, so downloads of the scheme's files are
+  // fetched from the loopback origin instead.
   bool download = false;
 };
 

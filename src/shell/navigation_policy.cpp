@@ -38,12 +38,18 @@ void report_refused_download(WebKitURIResponse* response, const char* uri, Event
                           not_sent_reason(webkit_uri_response_get_status_code(response)));
 }
 
-// A file the main frame was sent to is saved where the user chooses, by a
-// download of its own begun once the save dialog is answered: this answer's
-// body would wait unread on the dialog.
-void save_instead(WebKitWebView* view, WebKitURIResponse* response, const char* uri, const PolicyContext& context) {
+// A file of the media origin (or scheme) that the main frame was sent to is
+// saved where the user chooses, by a download of its own from the media
+// origin begun once the save dialog is answered: this answer's body would
+// wait unread on the dialog. Anything else is saved from the web view's own
+// bytes.
+void save_instead(WebKitWebView* view, WebKitPolicyDecision* policy, WebKitURIResponse* response, const char* uri,
+                  const PolicyContext& context) {
+  const std::optional<std::string> from_origin = context.downloads.on_media_origin(uri ? uri : "");
+  if (!from_origin) return webkit_policy_decision_download(policy);
   const char* suggested = webkit_uri_response_get_suggested_filename(response);
-  context.downloads.ask_then_download(view, uri ? uri : "", suggested ? suggested : "");
+  context.downloads.ask_then_download(view, *from_origin, suggested ? suggested : "");
+  webkit_policy_decision_ignore(policy);
 }
 
 void decide_response(WebKitWebView* view, WebKitResponsePolicyDecision* decision, const PolicyContext& context) {
@@ -53,11 +59,8 @@ void decide_response(WebKitWebView* view, WebKitResponsePolicyDecision* decision
   const bool app_origin = uri && is_app_origin(uri);
   if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
     if (app_origin) return webkit_policy_decision_use(policy);
-    if (is_success(response)) {
-      save_instead(view, response, uri, context);
-    } else {
-      report_refused_download(response, uri, context.events);
-    }
+    if (is_success(response)) return save_instead(view, policy, response, uri, context);
+    report_refused_download(response, uri, context.events);
     return webkit_policy_decision_ignore(policy);
   }
   if (app_origin && !context.guard.allow_frame_document(uri)) return webkit_policy_decision_ignore(policy);

@@ -155,8 +155,8 @@ Status Shell::create_main_window(MainWindowSpec spec) {
   }
   register_app_scheme(impl_->context, kept.assets);
   register_media_scheme(impl_->context, impl_->media_handler);
-  impl_->downloads = std::make_unique<DownloadSaver>(impl_->context, *impl_->presenter, impl_->download_files,
-                                                     *impl_->channel, impl_->pool);
+  impl_->downloads = std::make_unique<DownloadSaver>(impl_->context, kept.media_origin, *impl_->presenter,
+                                                     impl_->download_files, *impl_->channel, impl_->pool);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   impl_->channel->attach(content, kept.media_origin);

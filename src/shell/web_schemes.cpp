@@ -2,7 +2,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/downloads/download_name.h"
 #include "shell/main_thread.h"
 #include "shell/url.h"
 
@@ -79,14 +78,6 @@ GBytes* body_bytes(MediaBody&& body) {
                                     [](gpointer bytes) { delete static_cast<std::string*>(bytes); }, owned);
 }
 
-bool asks_for_download(WebKitURISchemeRequest* request) {
-  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
-  if (!uri) return false;
-  const bool download = names_download(g_uri_get_query(uri));
-  g_uri_unref(uri);
-  return download;
-}
-
 void serve_media_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& handler = *static_cast<const MediaHandler*>(data);
   g_object_ref(request);
@@ -102,7 +93,7 @@ void serve_media_request(WebKitURISchemeRequest* request, gpointer data) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   try {
     handler(MediaRequest{method ? method : "GET", webkit_uri_scheme_request_get_path(request),
-                         request_headers(request), false, asks_for_download(request)},
+                         request_headers(request)},
             responder);
   } catch (const std::exception&) {
     // A failing handler's responder answers a bare 404, as every refusal is.
@@ -124,7 +115,7 @@ void register_app_scheme(WebKitWebContext* context, const AssetLookup& assets) {
 }
 
 void register_media_scheme(WebKitWebContext* context, const MediaHandler& handler) {
-  register_secure_scheme(context, "graph-asset", serve_media_request, &handler);
+  register_secure_scheme(context, kMediaScheme, serve_media_request, &handler);
 }
 
 }  // namespace pelorin

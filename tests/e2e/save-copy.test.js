@@ -4,16 +4,21 @@
 // a file already there, whose permissions it keeps, and however long the
 // dialog stays open; a copy that is only part of the file, refused or aimed
 // at a folder that is not there leaves nothing under the chosen name, keeps
-// what was there and says why in the page's notice.
+// what was there and says why in the page's notice. The window does not
+// close while a copy runs. A picture held in the page itself is saved whole
+// from the web view's context menu.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
 import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { connect } from "node:net";
 import { join } from "node:path";
-import { until, withApp } from "./harness.js";
-import { attachPicked, closeDetails, folderOfId, openDemoDetails, openDetails, pressSaveCopy, recordOf, toast } from "./editor-page.js";
+import { runCommands, until, withApp } from "./harness.js";
+import {
+  attachPicked, closeDetails, folderOfId, openDemoDetails, openDetails, pageSettled, pressSaveCopy, recordOf, toast,
+} from "./editor-page.js";
 import { originConnections } from "./media-sockets.js";
+import { pngBytes } from "./user-files.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
 const BUILTIN_ID = "graph-builtin-lakeshore";
@@ -188,13 +193,23 @@ test("a copy that is only part of the file, refused or aimed at a missing folder
 
     await closeDetails(app);
     await openDetails(app, NODE);
-    // Refused: the stored file is gone, so the origin answers 404 and no
-    // save dialog opens.
+    // Refused: the stored file goes while the save dialog is open, so the
+    // origin answers the copy's fetch 404.
+    app.holdDialog([destination]);
+    await pressSaveCopy(app, files["refused.pdf"].id);
+    await until(() => app.askedDialogs().at(-1)?.suggestedName === "refused.pdf", { what: "the save dialog" });
     rmSync(files["refused.pdf"].stored);
+    app.releaseDialog();
+    const notSent = "Could not save refused.pdf: the file was not sent (404 Not Found)";
+    assert.deepEqual(await failureNotice(app, "Could not save refused.pdf: "), { text: notSent, error: true, visible: true });
+    assert.equal(readFileSync(destination, "utf8"), "the copy from last week");
+
+    // Refused before the dialog: the origin answers the link itself 404, no
+    // save dialog opens, and the notice reads the same.
+    await app.script('document.getElementById("toast").textContent = ""; return null;');
     const asked = app.askedDialogs().length;
     await pressSaveCopy(app, files["refused.pdf"].id);
-    const refused = await failureNotice(app, "Could not save refused.pdf: ");
-    assert.deepEqual(refused, { text: "Could not save refused.pdf: the file was not sent (404 Not Found)", error: true, visible: true });
+    assert.deepEqual(await failureNotice(app, "Could not save refused.pdf: "), { text: notSent, error: true, visible: true });
     assert.equal(app.askedDialogs().length, asked);
 
     // The chosen folder is gone by the time the copy would be written.
@@ -205,6 +220,131 @@ test("a copy that is only part of the file, refused or aimed at a missing folder
 
     assert.deepEqual(entries(saved), ["copy"], "nothing but the file that was there");
     assert.equal(readFileSync(destination, "utf8"), "the copy from last week");
+    assert.equal(await app.script("return location.href"), "app://localhost/index.html");
+  });
+});
+
+// Reads the page's count of running downloads as the shell tells it, into
+// `window.downloadsRunning`, from now on.
+const followRunningDownloads = (app) =>
+  app.asyncScript(`const done = arguments[arguments.length - 1];
+    window.downloadsRunning = null;
+    window.pelorinShell.listen("downloads-running", ({ count }) => { window.downloadsRunning = count; }).then(() => done(null));`);
+
+const WAIT_NOTICE = { text: "Wait for the current operation to finish before closing.", error: true, visible: true };
+
+// The close guard's answer to a request made by `request`: the notice is
+// cleared first, so that the one that comes is this request's.
+async function refusedClose(app, request) {
+  await app.script('document.getElementById("toast").textContent = ""; return null;');
+  request();
+  const shown = await until(async () => {
+    const notice = await toast(app);
+    return notice.text ? notice : null;
+  }, { what: "the close guard's notice" });
+  assert.deepEqual(shown, WAIT_NOTICE);
+  assert.equal(app.windowCount(), 1);
+  assert.equal(app.exitStatus, null);
+}
+
+test("closing while Save copy runs is refused until the copy is whole, from the save dialog to the last byte; then the window closes", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const { picked, saved } = await detailsWithFolders(app);
+    const files = await attach(app, [writePdf(picked, "film reel.pdf", 400 * MIB)]);
+    const { id, stored } = files["film reel.pdf"];
+    const destination = join(saved, "film reel.pdf");
+    await followRunningDownloads(app);
+
+    // While the save dialog is open, the signals that ask the program to
+    // end meet the guard as the close box does.
+    app.holdDialog([destination]);
+    await pressSaveCopy(app, id);
+    await until(() => app.askedDialogs().some((asked) => asked.kind === "save-file"), { what: "the save dialog" });
+    await until(() => app.script("return window.downloadsRunning === 1"), { what: "the download counted" });
+    for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) await refusedClose(app, () => process.kill(app.pid, signal));
+
+    // While the copy is written, the close box.
+    app.releaseDialog();
+    await until(() => readdirSync(saved).some((name) => name.startsWith(".tmp") && statSync(join(saved, name)).size > 0),
+      { timeout: 30000, what: "the copy under way" });
+    await refusedClose(app, () => app.windowHelper("close"));
+    assert.ok(!existsSync(destination) || statSync(destination).size < statSync(stored).size, "the copy was still running");
+
+    await until(() => sameBytes(destination, stored), { timeout: 180000, interval: 500, what: "the whole copy" });
+    await until(() => app.script("return window.downloadsRunning === 0"), { what: "the download ended" });
+    assert.deepEqual(entries(saved), ["film reel.pdf"]);
+    app.windowHelper("close");
+    await until(() => app.exitStatus !== null, { what: "the process to end" });
+    assert.equal(app.exitStatus, "0");
+  });
+});
+
+// The demonstration case saved as the library's project with a picture
+// drawn for its first node: the sidebar shows it as a picture held in the
+// page, a data: URL.
+const PICTURE = pngBytes(16, 12);
+const PICTURED = demo.nodes[0].id;
+
+function seedPicturedNode(app) {
+  const graph = structuredClone(demo);
+  Object.assign(graph.graph, { id: "graph-pictured-node", title: "Pictured node" });
+  graph.nodes[0].appearance = {
+    visual: { kind: "image", dataUrl: `data:image/png;base64,${PICTURE.toString("base64")}`, width: 16, height: 12 },
+  };
+  const references = Object.fromEntries(graph.attachments.map((attachment) => [attachment.id, `builtin:${attachment.path}`]));
+  const output = runCommands(app.libraryRoot, [`1 save_project ${JSON.stringify({ graph, references })}`]);
+  assert.ok(output.some((line) => line.startsWith("ok 1")), output.join("\n"));
+}
+
+test("Download Image in the web view's context menu saves a picture held in the page whole, under the web view's .png name", async (t) => {
+  await withApp(t, { screen: "1920x1080", prepare: seedPicturedNode }, async (app) => {
+    await pageSettled(app);
+    const symbol = await until(() => app.script(`const picture = document.querySelector(
+        '#entity-list [data-select-node="${PICTURED}"] img[src^="data:image/png;base64,"]');
+      if (!picture || !picture.complete) return null;
+      const box = picture.getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`), { what: "the node's picture in the list" });
+    const saved = join(app.folder, "saved");
+    mkdirSync(saved);
+    const destination = join(saved, "symbol.png");
+    app.answerDialog([destination]);
+
+    // A right click opens the menu; its first item, once those that would
+    // navigate are gone, is "Download Image".
+    const popups = app.popupCount();
+    app.xClick(symbol.x, symbol.y, 3);
+    await until(() => app.popupCount() > popups, { what: "the context menu" });
+    app.xKeys("Down", "Return");
+
+    await until(() => existsSync(destination) && readFileSync(destination).equals(PICTURE), { what: "the picture saved whole" });
+    const asked = app.askedDialogs().filter((dialog) => dialog.kind === "save-file");
+    assert.equal(asked.length, 1);
+    assert.match(asked[0].suggestedName, /\.png$/);
+    assert.deepEqual(entries(saved), ["symbol.png"], "no temporary file is left");
+    assert.equal((await toast(app)).error, false);
+  });
+});
+
+// The card's "Save copy" link of an attachment in the open details, moved
+// to the graph-asset scheme, which the main frame may be sent to.
+const graphAssetUrl = (app, attachmentId) =>
+  app.script(`const link = document.querySelector('#detail-support [data-sort-row="${attachmentId}"] a[download]');
+    return "graph-asset://localhost" + new URL(link.href).pathname;`);
+
+test("a file the main frame is sent to on the graph-asset scheme is saved whole, fetched from the media origin", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await openDemoDetails(app, RECORDINGS[0].node);
+    const saved = join(app.folder, "saved");
+    mkdirSync(saved);
+    // The scheme itself would answer a recording with a player's first
+    // window, and the web view downloads nothing from it.
+    const { id } = RECORDINGS[0];
+    const destination = join(saved, "statement.mp3");
+    app.answerDialog([destination]);
+    await app.script("location.href = arguments[0]; return null;", await graphAssetUrl(app, id));
+    await until(() => sameBytes(destination, storedFile(app, id)), { timeout: 60000, what: "the whole recording" });
+    assert.deepEqual(entries(saved), ["statement.mp3"]);
+    assert.equal((await toast(app)).error, false);
     assert.equal(await app.script("return location.href"), "app://localhost/index.html");
   });
 });

@@ -32,6 +32,28 @@ TEST(DownloadCheck, OnlyAnAnswerCarryingTheWholeFileGivesItsLength) {
   }
 }
 
+TEST(DownloadCheck, WhatTheWebViewFetchedByItselfMayComeWithoutALengthButNeverAsAPart) {
+  const struct {
+    std::string name;
+    DownloadAnswer answer;
+    std::string expected;  // the length, "unknown", or why it is not the whole file
+  } cases[] = {
+      {"a picture held in the page", {200, std::nullopt, std::nullopt}, "unknown"},
+      {"a scheme without statuses", {0, std::nullopt, std::nullopt}, "unknown"},
+      {"200 with its length", {200, "1234", std::nullopt}, "1234"},
+      {"200 with a length that is no number", {200, "12 34", std::nullopt}, "the length of the file was not given"},
+      {"206 of the whole file", {206, "300", "bytes 0-299/300"}, "300"},
+      {"206 of the first MiB", {206, "1048576", "bytes 0-1048575/4315953"}, "only bytes 0-1048575 of 4315953 were sent"},
+      {"404", {404, "0", std::nullopt}, "the file was not sent (404 Not Found)"},
+      {"204", {204, std::nullopt, std::nullopt}, "the file was not sent (204 No Content)"},
+  };
+  for (const auto& test : cases) {
+    const Result<std::optional<std::uint64_t>> whole = fetched_file_length(test.answer);
+    const std::string shown = !whole ? whole.error() : *whole ? std::to_string(**whole) : "unknown";
+    EXPECT_EQ(shown, test.expected) << test.name;
+  }
+}
+
 TEST(DownloadCheck, AFileWrittenShortOfTheWholeIsCutShort) {
   EXPECT_EQ(cut_short(4315953, 4315953), std::nullopt);
   EXPECT_EQ(cut_short(0, 0), std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace pelorin {
@@ -52,12 +53,31 @@ TEST(DownloadName, AMediaURLIsMadeADownloadUnlessItNamesOneAlready) {
       {file, file + "?download-name=caf%C3%A9%20%26%20more.mp4"},
       {file + "?a=%2F", file + "?a=%2F&download-name=caf%C3%A9%20%26%20more.mp4"},
       {file + "?download-name=kept.mp4", file + "?download-name=kept.mp4"},
-      {"graph-asset://abc/0b7c/t", "graph-asset://abc/0b7c/t?download-name=caf%C3%A9%20%26%20more.mp4"},
-      {"blob:app://localhost/5f2a", "blob:app://localhost/5f2a"},
-      {"data:text/plain,hello", "data:text/plain,hello"},
+      {file + "#t=5", file + "?download-name=caf%C3%A9%20%26%20more.mp4#t=5"},
       {"not a uri", "not a uri"},
   };
   for (const auto& test : cases) EXPECT_EQ(as_download(test.uri, "café & more.mp4"), test.expected) << test.uri;
+}
+
+TEST(DownloadName, OnlyTheMediaOriginAndTheMediaSchemeAreFetchedFromTheMediaOrigin) {
+  const std::string origin = "http://127.0.0.1:4000";
+  const struct {
+    std::string uri;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {origin + "/0b7c/Zm9v%3D?download-name=a.mp3", origin + "/0b7c/Zm9v%3D?download-name=a.mp3"},
+      {"graph-asset://localhost/0b7c/Zm9v%3D", origin + "/0b7c/Zm9v%3D"},
+      {"GRAPH-ASSET://x/builtin/assets/a%20b.jpg?download-name=c.jpg#f",
+       origin + "/builtin/assets/a%20b.jpg?download-name=c.jpg#f"},
+      {"http://127.0.0.1:4001/0b7c/t", std::nullopt},
+      {"http://localhost:4000/0b7c/t", std::nullopt},
+      {"https://127.0.0.1:4000/0b7c/t", std::nullopt},
+      {"data:image/png;base64,iVBORw0KGgo=", std::nullopt},
+      {"blob:app://localhost/5f2a", std::nullopt},
+      {"app://localhost/index.html", std::nullopt},
+      {"not a uri", std::nullopt},
+  };
+  for (const auto& test : cases) EXPECT_EQ(on_media_origin(test.uri, origin), test.expected) << test.uri;
 }
 
 }  // namespace

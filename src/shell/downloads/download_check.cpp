@@ -57,6 +57,17 @@ Result<std::uint64_t> whole_file_length(const DownloadAnswer& answer) {
   return *length;
 }
 
+Result<std::optional<std::uint64_t>> fetched_file_length(const DownloadAnswer& answer) {
+  const bool whole_file = answer.status == SOUP_STATUS_OK || answer.status == 0;
+  // A length the head gives is held to as any download's is; a part of a
+  // file or a refusal is no copy either way.
+  if (whole_file && !answer.content_length) return std::optional<std::uint64_t>();
+  Result<std::uint64_t> whole =
+      whole_file_length(whole_file ? DownloadAnswer{SOUP_STATUS_OK, answer.content_length, std::nullopt} : answer);
+  if (!whole) return Error{whole.error()};
+  return std::optional<std::uint64_t>(*whole);
+}
+
 std::string not_sent_reason(unsigned status) {
   return "the file was not sent (" + std::to_string(status) + " " + soup_status_get_phrase(status) + ")";
 }

@@ -24,4 +24,10 @@ struct DownloadFiles {
 // download the user cancelled in the save dialog is not reported.
 inline constexpr const char* kDownloadFailedEvent = "download-failed";
 
+// The event that tells the page how many downloads run, from the question
+// where to save one until its copy is in place or has failed, with the
+// payload {"count": n}: closing waits while any runs, since the copy would
+// be lost with the program.
+inline constexpr const char* kDownloadsRunningEvent = "downloads-running";
+
 }  // namespace pelorin

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "shell/media_handler.h"
+#include "shell/url.h"
+
 namespace pelorin {
 
 namespace {
@@ -39,9 +42,14 @@ std::optional<std::string> named_in_query(GUri* uri) {
   return name;
 }
 
-bool is_media_scheme(GUri* uri) {
-  const char* scheme = g_uri_get_scheme(uri);
-  return g_strcmp0(scheme, "http") == 0 || g_strcmp0(scheme, "graph-asset") == 0;
+// The URL of `scheme`, `host` and `port` with the path and fragment of
+// `parts` and `query`.
+std::string joined(const char* scheme, const char* host, int port, GUri* parts, const char* query) {
+  gchar* uri = g_uri_join(G_URI_FLAGS_ENCODED, scheme, nullptr, host, port, g_uri_get_path(parts), query,
+                          g_uri_get_fragment(parts));
+  std::string text = uri;
+  g_free(uri);
+  return text;
 }
 
 std::string with_name_parameter(GUri* uri, std::string_view name) {
@@ -49,11 +57,7 @@ std::string with_name_parameter(GUri* uri, std::string_view name) {
   gchar* escaped = g_uri_escape_string(std::string(name).c_str(), nullptr, FALSE);
   const std::string named = (query ? std::string(query) + "&" : std::string()) + kNameParameter + "=" + escaped;
   g_free(escaped);
-  gchar* joined = g_uri_join(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri), g_uri_get_userinfo(uri), g_uri_get_host(uri),
-                             g_uri_get_port(uri), g_uri_get_path(uri), named.c_str(), g_uri_get_fragment(uri));
-  std::string text = joined;
-  g_free(joined);
-  return text;
+  return joined(g_uri_get_scheme(uri), g_uri_get_host(uri), g_uri_get_port(uri), uri, named.c_str());
 }
 
 std::string last_path_segment(GUri* uri) {
@@ -78,12 +82,24 @@ std::string download_file_name(std::string_view uri_text, std::string_view sugge
 
 bool names_download(const char* query) { return name_parameter(query).has_value(); }
 
+std::optional<std::string> on_media_origin(std::string_view uri_text, std::string_view media_origin) {
+  const std::optional<Url> url = parse_url(uri_text);
+  const std::optional<Url> origin = parse_url(media_origin);
+  if (!url || !origin) return std::nullopt;
+  if (url->same_origin(*origin)) return std::string(uri_text);
+  if (url->scheme != kMediaScheme) return std::nullopt;
+  GUri* uri = g_uri_parse(std::string(uri_text).c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  if (!uri) return std::nullopt;
+  std::string moved = joined(origin->scheme.c_str(), origin->host.c_str(), origin->port, uri, g_uri_get_query(uri));
+  g_uri_unref(uri);
+  return moved;
+}
+
 std::string as_download(std::string_view uri_text, std::string_view name) {
   const std::string owned(uri_text);
   GUri* uri = g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   if (!uri) return owned;
-  std::string result =
-      names_download(g_uri_get_query(uri)) || !is_media_scheme(uri) ? owned : with_name_parameter(uri, name);
+  std::string result = names_download(g_uri_get_query(uri)) ? owned : with_name_parameter(uri, name);
   g_uri_unref(uri);
   return result;
 }

@@ -4,6 +4,7 @@
 // attachment's copy in the URL's "download-name" query parameter, which the
 // media server ignores. That name is used when it is one plain file name;
 // otherwise the web view's suggestion, else the URL's last path segment.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,14 @@ std::string download_file_name(std::string_view uri, std::string_view suggested)
 // media server sends all of it rather than a player's first window.
 bool names_download(const char* query);
 
-// `uri` asking for a copy of its file: a URL of the media origin (http or
-// graph-asset) that names no download gets "download-name" = `name`; any
-// other URL is left as it is.
+// `uri`, a URL of the media origin, asking for a copy of its file: one that
+// names no download yet gets "download-name" = `name`.
 std::string as_download(std::string_view uri, std::string_view name);
+
+// `uri` as a URL of `media_origin` ("http://127.0.0.1:<port>"): a URL of
+// that origin as it is; one of the media scheme, which serves the same files
+// under the same paths but from which the web view downloads nothing, moved
+// to the origin; none for any other URL.
+std::optional<std::string> on_media_origin(std::string_view uri, std::string_view media_origin);
 
 }  // namespace pelorin

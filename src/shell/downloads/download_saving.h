@@ -1,11 +1,20 @@
 #pragma once
-// Every download asks the user where to save it first, and only then
-// fetches the file: the transfer never waits on the save dialog, so however
-// long the user takes, no connection of the media origin sits idle meanwhile.
-// The file is written through DownloadFiles, and only a whole file is moved
-// under the chosen name; the page is told of every failure.
+// Every download is saved where the user chooses, through DownloadFiles,
+// and only a whole file is moved under the chosen name; the page is told of
+// every failure, and of how many downloads run.
+//
+// A file of the media origin is asked about first and fetched only then: the
+// transfer never waits on the save dialog, so however long the user takes,
+// no connection of the media origin sits idle meanwhile, and it is fetched
+// whole (a player gets audio and video one window at a time). A file of the
+// media scheme is fetched from the media origin, the web view downloading
+// nothing from a custom scheme. Any other download (a picture held in the
+// page, a blob) keeps the web view's own bytes and suggested name; the save
+// dialog is asked while it waits.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "shell/blocking_pool.h"
 #include "shell/dialog_presenter.h"
@@ -22,15 +31,20 @@ class DownloadSaver {
   // Takes every download of `context`, which must outlive the saver, as
   // `dialogs`, `files`, `events` and `pool` must outlive the downloads. The
   // final flush and move of a copy run on `pool`, away from the window.
-  DownloadSaver(WebKitWebContext* context, DialogPresenter& dialogs, const DownloadFiles& files, EventSink& events,
-                BlockingPool& pool);
+  DownloadSaver(WebKitWebContext* context, std::string media_origin, DialogPresenter& dialogs,
+                const DownloadFiles& files, EventSink& events, BlockingPool& pool);
   ~DownloadSaver();
   DownloadSaver(const DownloadSaver&) = delete;
   DownloadSaver& operator=(const DownloadSaver&) = delete;
 
-  // Asks where to save the file at `uri` (offered under its download name,
-  // else `suggested`), then downloads the whole file there through `view`.
-  // A dismissed dialog saves nothing and says nothing.
+  // The URL on the media origin of a file there or of the media scheme,
+  // which is fetched anew once the save dialog is answered; none for any
+  // other URL.
+  std::optional<std::string> on_media_origin(std::string_view uri) const;
+
+  // Asks where to save the file of the media origin at `uri` (offered under
+  // its download name, else `suggested`), then downloads the whole file
+  // there through `view`. A dismissed dialog saves nothing and says nothing.
   void ask_then_download(WebKitWebView* view, const std::string& uri, const std::string& suggested);
 
   struct Shared;
