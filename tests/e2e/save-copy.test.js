@@ -86,6 +86,29 @@ function connectionClosedByServer(origin) {
 const sameBytes = (path, stored) =>
   existsSync(path) && statSync(path).size === statSync(stored).size && readFileSync(path).equals(readFileSync(stored));
 
+// Reads the page's count of running downloads as the shell tells it, into
+// `window.downloadsRunning`, from now on.
+const followRunningDownloads = (app) =>
+  app.asyncScript(`const done = arguments[arguments.length - 1];
+    window.downloadsRunning = null;
+    window.pelorinShell.listen("downloads-running", ({ count }) => { window.downloadsRunning = count; }).then(() => done(null));`);
+
+const WAIT_NOTICE = { text: "Wait for the current operation to finish before closing.", error: true, visible: true };
+
+// The close guard's answer to a request made by `request`: the notice is
+// cleared first, so that the one that comes is this request's.
+async function refusedClose(app, request) {
+  await app.script('document.getElementById("toast").textContent = ""; return null;');
+  request();
+  const shown = await until(async () => {
+    const notice = await toast(app);
+    return notice.text ? notice : null;
+  }, { what: "the close guard's notice" });
+  assert.deepEqual(shown, WAIT_NOTICE);
+  assert.equal(app.windowCount(), 1);
+  assert.equal(app.exitStatus, null);
+}
+
 test("Save copy writes the attached file byte for byte where the save dialog answers, also over a file there", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     const { picked, saved } = await detailsWithFolders(app);
@@ -224,29 +247,6 @@ test("a copy that is only part of the file, refused or aimed at a missing folder
   });
 });
 
-// Reads the page's count of running downloads as the shell tells it, into
-// `window.downloadsRunning`, from now on.
-const followRunningDownloads = (app) =>
-  app.asyncScript(`const done = arguments[arguments.length - 1];
-    window.downloadsRunning = null;
-    window.pelorinShell.listen("downloads-running", ({ count }) => { window.downloadsRunning = count; }).then(() => done(null));`);
-
-const WAIT_NOTICE = { text: "Wait for the current operation to finish before closing.", error: true, visible: true };
-
-// The close guard's answer to a request made by `request`: the notice is
-// cleared first, so that the one that comes is this request's.
-async function refusedClose(app, request) {
-  await app.script('document.getElementById("toast").textContent = ""; return null;');
-  request();
-  const shown = await until(async () => {
-    const notice = await toast(app);
-    return notice.text ? notice : null;
-  }, { what: "the close guard's notice" });
-  assert.deepEqual(shown, WAIT_NOTICE);
-  assert.equal(app.windowCount(), 1);
-  assert.equal(app.exitStatus, null);
-}
-
 test("closing while Save copy runs is refused until the copy is whole, from the save dialog to the last byte; then the window closes", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     const { picked, saved } = await detailsWithFolders(app);
@@ -254,6 +254,12 @@ test("closing while Save copy runs is refused until the copy is whole, from the 
     const { id, stored } = files["film reel.pdf"];
     const destination = join(saved, "film reel.pdf");
     await followRunningDownloads(app);
+
+    // A copy that fails runs no more once it has said why.
+    app.answerDialog([join(saved, "removed folder", "film reel.pdf")]);
+    await pressSaveCopy(app, id);
+    await failureNotice(app, "Could not save film reel.pdf: ");
+    await until(() => app.script("return window.downloadsRunning === 0"), { what: "the failed download ended" });
 
     // While the save dialog is open, the signals that ask the program to
     // end meet the guard as the close box does.
