@@ -37,23 +37,25 @@ export async function protectWindowClose(editor, closeGuard) {
   }
 }
 
-// A copy the window could not save says so in the notice, with its reason.
-export async function reportFailedDownloads(editor) {
+// Registers a listener through `listen`; one that cannot be registered says
+// so in the notice, naming `what` it would have heard.
+async function listenOrNotify(editor, what, listen) {
   try {
-    await editor.backend.onDownloadFailed(({ name, reason }) => editor.notify(`Could not save ${name}: ${reason}`, true));
+    await listen();
   } catch (error) {
-    editor.notify(`Could not listen for failed downloads: ${error?.message ?? String(error)}`, true);
+    editor.notify(`Could not listen for ${what}: ${error?.message ?? String(error)}`, true);
   }
 }
 
+// A copy the window could not save says so in the notice, with its reason.
+export const reportFailedDownloads = (editor) =>
+  listenOrNotify(editor, 'failed downloads', () =>
+    editor.backend.onDownloadFailed(({ name, reason }) => editor.notify(`Could not save ${name}: ${reason}`, true)));
+
 // Downloads run in the shell, beside the page: the close guard waits for
 // them as for any native operation, since closing would lose the copy.
-export async function countRunningDownloads(editor) {
-  try {
-    await editor.backend.onDownloadsRunning((count) => {
+export const countRunningDownloads = (editor) =>
+  listenOrNotify(editor, 'running downloads', () =>
+    editor.backend.onDownloadsRunning((count) => {
       editor.state.downloadsRunning = count;
-    });
-  } catch (error) {
-    editor.notify(`Could not listen for running downloads: ${error?.message ?? String(error)}`, true);
-  }
-}
+    }));

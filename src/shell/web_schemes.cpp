@@ -69,7 +69,7 @@ HeaderList request_headers(WebKitURISchemeRequest* request) {
 
 // The body without a copy: owned bytes are handed over, a view of bytes
 // that live for the whole run is used in place.
-GBytes* body_bytes(MediaBody&& body) {
+GBytes* glib_bytes(MediaBody&& body) {
   if (const auto* lasting = std::get_if<std::string_view>(&body)) {
     return g_bytes_new_static(lasting->data(), lasting->size());
   }
@@ -84,7 +84,7 @@ void serve_media_request(WebKitURISchemeRequest* request, gpointer data) {
   MediaResponder responder(
       [request](MediaResponse response) {
         post_to_main_thread([request, response = std::move(response)]() mutable {
-          finish_with_bytes(request, response.status, response.headers, body_bytes(std::move(response.body)));
+          finish_with_bytes(request, response.status, response.headers, glib_bytes(std::move(response.body)));
           g_object_unref(request);
         });
       },

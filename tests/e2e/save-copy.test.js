@@ -86,6 +86,9 @@ function connectionClosedByServer(origin) {
 const sameBytes = (path, stored) =>
   existsSync(path) && statSync(path).size === statSync(stored).size && readFileSync(path).equals(readFileSync(stored));
 
+// Empties the page's notice, so that the next one shown can be told apart.
+const clearNotice = (app) => app.script('document.getElementById("toast").textContent = ""; return null;');
+
 // Reads the page's count of running downloads as the shell tells it, into
 // `window.downloadsRunning`, from now on.
 const followRunningDownloads = (app) =>
@@ -98,7 +101,7 @@ const WAIT_NOTICE = { text: "Wait for the current operation to finish before clo
 // The close guard's answer to a request made by `request`: the notice is
 // cleared first, so that the one that comes is this request's.
 async function refusedClose(app, request) {
-  await app.script('document.getElementById("toast").textContent = ""; return null;');
+  await clearNotice(app);
   request();
   const shown = await until(async () => {
     const notice = await toast(app);
@@ -229,7 +232,7 @@ test("a copy that is only part of the file, refused or aimed at a missing folder
 
     // Refused before the dialog: the origin answers the link itself 404, no
     // save dialog opens, and the notice reads the same.
-    await app.script('document.getElementById("toast").textContent = ""; return null;');
+    await clearNotice(app);
     const asked = app.askedDialogs().length;
     await pressSaveCopy(app, files["refused.pdf"].id);
     assert.deepEqual(await failureNotice(app, "Could not save refused.pdf: "), { text: notSent, error: true, visible: true });
