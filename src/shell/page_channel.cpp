@@ -89,7 +89,7 @@ void PageChannel::attach(WebKitUserContentManager* manager, std::string_view med
 }
 
 void PageChannel::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
-  auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
+  auto answer = std::make_unique<ScriptReply>(reply, jsc_value_get_context(value));
   auto message = gate_.admit(message_text(value), committed_url_);
   if (!message) {
     answer->answer(bridge_failure(message.error()));
@@ -99,17 +99,7 @@ void PageChannel::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
     wait_for_events(std::move(answer));
     return;
   }
-  // Answers go through the main queue, and the events queued before them go
-  // first, so that they keep their order with events. The channel outlives
-  // the main loop, which runs these tasks.
-  Reply to_page(
-      [this, answer](Result<std::string> result) {
-        post_to_main_thread([this, answer, text = result ? bridge_success(*result) : bridge_failure(result.error())] {
-          held_answers_.push_back({answer, text});
-          release_answers();
-        });
-      },
-      failure(kUnansweredCommandText));
+  Reply to_page = reply_to(std::move(answer));
   // Nothing may escape into WebKit's signal emission: a failing handler
   // answers with its failure.
   try {
@@ -121,6 +111,29 @@ void PageChannel::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
   } catch (const std::exception& error) {
     to_page(failure(error.what()));
   }
+}
+
+// Answers go through the main queue, and the events queued before them go
+// first, so that they keep their order with events. The channel outlives
+// the main loop, which runs these tasks.
+Reply PageChannel::reply_to(std::unique_ptr<ScriptReply> answer) {
+  const std::uint64_t message = next_message_++;
+  unanswered_.emplace(message, std::move(answer));
+  return Reply(
+      [this, message](Result<std::string> result) {
+        std::string text = result ? bridge_success(*result) : bridge_failure(result.error());
+        post_to_main_thread(
+            [this, message, text = std::move(text)]() mutable { hold_answer(message, std::move(text)); });
+      },
+      failure(kUnansweredCommandText));
+}
+
+void PageChannel::hold_answer(std::uint64_t message, std::string text) {
+  auto found = unanswered_.find(message);
+  if (found == unanswered_.end()) return;
+  held_answers_.push_back({std::move(found->second), std::move(text)});
+  unanswered_.erase(found);
+  release_answers();
 }
 
 void PageChannel::run_shell_command(const std::string& name, const std::string& args_json, Reply reply) {
@@ -175,7 +188,7 @@ void PageChannel::deliver(const std::string& name, nlohmann::json payload) {
   schedule_flush();
 }
 
-void PageChannel::wait_for_events(std::shared_ptr<ScriptReply> reply) {
+void PageChannel::wait_for_events(std::unique_ptr<ScriptReply> reply) {
   if (waiting_for_events_) waiting_for_events_->answer(bridge_success("[]"));
   waiting_for_events_ = std::move(reply);
   if (held_answers_.empty()) {

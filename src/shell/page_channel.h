@@ -2,7 +2,8 @@
 // The page's side of the shell over WebKit: admits the bridge's messages
 // through the IPC gate, runs the shell's own commands (listen, unlisten,
 // emit, emit-to, destroy), hands the others to the command handler, and
-// delivers events to the page's listeners. Main thread only, except emit().
+// delivers events to the page's listeners. Main thread only, except emit()
+// and the replies it hands to commands.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -49,8 +50,10 @@ class PageChannel final : public EventSink {
  private:
   struct ScriptReply;
 
+  Reply reply_to(std::unique_ptr<ScriptReply> answer);
+  void hold_answer(std::uint64_t message, std::string text);
   void run_shell_command(const std::string& name, const std::string& args_json, Reply reply);
-  void wait_for_events(std::shared_ptr<ScriptReply> reply);
+  void wait_for_events(std::unique_ptr<ScriptReply> reply);
   void deliver(const std::string& name, nlohmann::json payload);
   void schedule_flush();
   void flush_events();
@@ -68,9 +71,14 @@ class PageChannel final : public EventSink {
   std::map<std::uint64_t, std::string> listeners_;  // id -> event name
   std::uint64_t next_listener_ = 1;
   nlohmann::json queued_events_ = nlohmann::json::array();
-  std::shared_ptr<ScriptReply> waiting_for_events_;
+  std::unique_ptr<ScriptReply> waiting_for_events_;
+  // The web engine's answer objects never leave the main thread: a command
+  // may drop its reply on a pool thread, so the reply names its message by
+  // number and the answer object waits here.
+  std::map<std::uint64_t, std::unique_ptr<ScriptReply>> unanswered_;
+  std::uint64_t next_message_ = 1;
   struct HeldAnswer {
-    std::shared_ptr<ScriptReply> reply;
+    std::unique_ptr<ScriptReply> reply;
     std::string text;
   };
   std::vector<HeldAnswer> held_answers_;  // answers waiting for earlier events to go out

@@ -193,6 +193,35 @@ test("presentation export: an edit saved and exported with its progress, then di
   });
 });
 
+// A working stretch in one program: an edit, then its presentation ZIP,
+// several times over. Each answer the page receives from a worker thread
+// must leave the web engine's objects to the main thread (the harness's
+// preloaded check ends the program otherwise): the program lives on and
+// every ZIP holds the edit saved before it.
+test("presentation export: edits exported one after another in one program, each ZIP whole", async (t) => {
+  await withApp(t, { screen: "1920x1080", prepare: seedExportProject }, async (app) => {
+    await importedGraphShown(app);
+    const out = join(app.folder, "out");
+    mkdirSync(out);
+    for (const round of [1, 2, 3, 4, 5]) {
+      const zip = join(out, `round-${round}.zip`);
+      app.answerDialog([zip]);
+      const dropped = await dragStillNode(app, "map", round % 2 ? 60 : -60, 30);
+      await click(app, '[data-action="export-folder"]');
+      await click(app, '[data-action="export-presentation"]');
+      await resultShown(app, "Presentation complete");
+      const unpacked = join(app.folder, `unpacked-${round}`);
+      assert.equal(spawnSync("unzip", ["-q", zip, "-d", unpacked]).status, 0, `round ${round}`);
+      const data = presentationData(unpacked);
+      assert.deepEqual(data.graph, readProjectRecord(app, "current.json").graph, `round ${round}: the saved graph`);
+      assert.ok(near(savedPosition(data, "map"), dropped), `round ${round}: the edit`);
+      await click(app, "#export-done");
+    }
+    assert.deepEqual(readdirSync(out).sort(), [1, 2, 3, 4, 5].map((round) => `round-${round}.zip`));
+    assert.equal(app.exitStatus, null, "the program still runs");
+  });
+});
+
 // A drag, then at once Export and "Editable project" in one gesture, so
 // that the edit still waits for the autosave when the backup starts; the
 // save state is read as the option is clicked, before the dialog acts on it.

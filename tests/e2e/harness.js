@@ -20,6 +20,7 @@ const buildDir = resolve(repository, process.env.PELORIN_BUILD_DIR ?? "build");
 export const program = join(buildDir, "pelorin-graph-automation");
 const windowHelper = join(buildDir, "pelorin-x11-window");
 const commandRunner = join(buildDir, "command-runner");
+const engineThreadCheck = join(buildDir, "pelorin-engine-thread-check.so");
 const launcher = join(repository, "tests/e2e/launch-recorded.sh");
 export const outputDir = join(repository, "test-output/e2e");
 export const logDir = join(outputDir, "logs");
@@ -203,6 +204,10 @@ export class App {
       PELORIN_E2E_PROGRAM: program,
       PELORIN_E2E_RECORD: this.record,
       PELORIN_TEST_DIALOGS: this.dialogs,
+      // Every program under test ends at once, and its test fails, when it
+      // releases an object of the web engine off the main thread.
+      PELORIN_E2E_PRELOAD: engineThreadCheck,
+      PELORIN_ENGINE_CHECK_REPORT: join(this.record, "engine-thread-fault"),
       ...env,
     };
   }
@@ -256,6 +261,11 @@ export class App {
 
   get exitStatus() {
     return this.readRecord("status");
+  }
+
+  // What the preloaded check found, or null.
+  get engineThreadFault() {
+    return this.readRecord("engine-thread-fault");
   }
 
   get libraryRoot() {
@@ -395,7 +405,9 @@ async function runStarted(app, body, prepare) {
     await prepare?.(app);
     await app.start();
     await body(app);
+    assert.equal(app.engineThreadFault, null);
   } catch (error) {
+    if (app.engineThreadFault) error.message = `${app.engineThreadFault}\n${error.message}`;
     await app.screenshot("failure").catch(() => {});
     mkdirSync(outputDir, { recursive: true });
     writeFileSync(join(outputDir, `${app.name}-data.txt`), `${folderListing(app.env.XDG_DATA_HOME)}\n`);

@@ -14,7 +14,8 @@ keep() {
 
 keep started-at "$(date +%s%3N)"
 keep launcher-pid "$$"
-"${PELORIN_E2E_PROGRAM:?}" "$@" &
+# A test may preload a checking library into the program alone.
+LD_PRELOAD="${PELORIN_E2E_PRELOAD:-}" "${PELORIN_E2E_PROGRAM:?}" "$@" &
 child=$!
 keep pid "$child"
 wait "$child"

@@ -63,6 +63,33 @@ test("events reach the page's listeners in order until they stop listening", asy
   });
 });
 
+// Commands answered on worker threads, each beside an event: the page's
+// answer objects belong to the web engine and must be let go on the main
+// thread whichever thread answers (the harness's preloaded check ends the
+// program otherwise); every answer and every event arrives, in order.
+test("thousands of answers from worker threads beside events all arrive, and the program lives", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const result = await settle(
+      app,
+      `(async () => {
+         const shell = window.pelorinShell;
+         const ticks = [];
+         const stop = await shell.listen("tick", (n) => ticks.push(n));
+         let lists = 0;
+         for (let n = 0; n < 1000; n += 1) {
+           const [listed] = await Promise.all([shell.invoke("list_projects"), shell.invoke("emit", { event: "tick", payload: n })]);
+           if (Array.isArray(listed)) lists += 1;
+         }
+         while (ticks.length < 1000) await new Promise((done) => setTimeout(done, 10));
+         await stop();
+         return { lists, inOrder: ticks.every((tick, at) => tick === at) };
+       })()`,
+    );
+    assert.deepEqual(result, { value: { lists: 1000, inOrder: true } });
+    assert.equal(app.exitStatus, null, "the program still runs");
+  });
+});
+
 test("a message to the shell without the bridge's secret is refused and changes nothing on disk", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
     await pageSettled(app);
