@@ -97,10 +97,12 @@ function importFolder(root, source) {
 }
 
 // Imports the folder of `graph` (the export case by default) into the
-// program's library, which then restores it.
-export function seedExportProject(app, graph) {
+// program's library, which then restores it; `addFiles` (folder) writes the
+// files of attachments the graph adds to the case.
+export function seedExportProject(app, graph, addFiles) {
   const source = join(app.folder, "source");
   writeExportFolder(source, graph);
+  addFiles?.(source);
   importFolder(app.libraryRoot, source);
 }
 

@@ -6,7 +6,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdirSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { until, withApp } from "./harness.js";
@@ -219,6 +219,40 @@ test("presentation export: edits exported one after another in one program, each
     }
     assert.deepEqual(readdirSync(out).sort(), [1, 2, 3, 4, 5].map((round) => `round-${round}.zip`));
     assert.equal(app.exitStatus, null, "the program still runs");
+  });
+});
+
+// The export case with a long film of 512 MiB more, so that writing its
+// ZIP takes a while.
+function seedLongExport(app) {
+  const graph = exportGraph();
+  const path = "assets/video/long-film.mp4";
+  graph.attachments.push({ id: "att-long", path, name: "Long film.mp4", mime: "video/mp4", source: "Test footage" });
+  graph.nodes.find((node) => node.id === "film").attachmentIds.push("att-long");
+  seedExportProject(app, graph, (source) => writeFileSync(join(source, path), Buffer.alloc(512 * 1024 * 1024)));
+}
+
+// A kill while the ZIP is written: the chosen file keeps what it held, and
+// only the export's temporary file (".tmp" and six letters or digits, as
+// the README says) stays beside it.
+test("presentation export: a kill while the ZIP is written leaves the chosen file as it was and only a .tmp file beside it", async (t) => {
+  await withApp(t, { screen: "1920x1080", prepare: seedLongExport }, async (app) => {
+    await importedGraphShown(app);
+    const out = join(app.folder, "out");
+    mkdirSync(out);
+    const zip = join(out, `${NAME}.zip`);
+    writeFileSync(zip, "an older export");
+    const temporary = (name) => /^\.tmp[A-Za-z0-9]{6}$/.test(name);
+    app.answerDialog([zip]);
+    await click(app, '[data-action="export-folder"]');
+    await click(app, '[data-action="export-presentation"]');
+    await until(() => readdirSync(out).some((name) => temporary(name) && statSync(join(out, name)).size > 0),
+      { timeout: 60000, interval: 10, what: "the ZIP being written" });
+    await app.crash();
+    const left = readdirSync(out);
+    assert.equal(left.length, 2, left.join(", "));
+    assert.ok(left.includes(`${NAME}.zip`) && left.some(temporary), left.join(", "));
+    assert.equal(readFileSync(zip, "utf8"), "an older export");
   });
 });
 
