@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/command_handler.h"
+
 namespace pelorin {
 
 namespace {
@@ -12,10 +14,15 @@ constexpr std::string_view kBridgeBody = R"JS(
   const post = channel.postMessage.bind(channel);
   const stringify = JSON.stringify;
   const parse = JSON.parse;
-  const send = (message) => post(stringify({ ...message, secret })).then((text) => {
-    if (text[0] === "1") return parse(text.slice(1));
-    throw text.slice(1);
-  });
+  // The shell answers through the reply's error message; a reply that
+  // settles otherwise was dropped unanswered.
+  const send = (message) => post(stringify({ ...message, secret })).then(
+    () => { throw unanswered; },
+    (error) => {
+      const text = String(error?.message ?? error);
+      if (text[0] === "1") return parse(text.slice(1));
+      throw text[0] === "0" ? text.slice(1) : text;
+    });
   const invoke = (command, args) =>
     send({ kind: "invoke", name: String(command), args: args === undefined ? {} : args });
 
@@ -67,6 +74,7 @@ std::string bridge_script(std::string_view secret, std::string_view media_origin
       "  if (window.top !== window || location.protocol !== \"app:\" || location.host !== \"localhost\") return;\n";
   script += "  const secret = " + nlohmann::json(std::string(secret)).dump() + ";\n";
   script += "  const mediaOrigin = " + nlohmann::json(std::string(media_origin)).dump() + ";\n";
+  script += "  const unanswered = " + nlohmann::json(kUnansweredCommandText).dump() + ";\n";
   script += std::string("  const channel = window.webkit.messageHandlers.") + kBridgeHandlerName + ";";
   script += kBridgeBody;
   return script;

@@ -15,6 +15,7 @@ std::string bridge_script(std::string_view secret, std::string_view media_origin
 
 // The texts that answer a bridge message: "1" and the JSON answer, or "0"
 // and the error message, which the bridge turns into a settled promise.
+// They reach the page as the message of the reply's error.
 std::string bridge_success(std::string_view json);
 std::string bridge_failure(std::string_view message);
 

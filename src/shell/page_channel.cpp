@@ -11,25 +11,20 @@
 namespace pelorin {
 
 // One message's answer, kept until it is given; WebKit answers it only on the
-// main thread.
+// main thread. The answer travels as the reply's error message, plain text
+// that needs no script value: a value would have to be made in the script
+// context the message arrived in, which the web engine discards after a
+// pause of a few seconds, and a late answer (a dialog left open, a long
+// export) then holds and finally destroys a context the engine has let go.
 struct PageChannel::ScriptReply {
   WebKitScriptMessageReply* reply;
-  JSCContext* context;
 
-  ScriptReply(WebKitScriptMessageReply* r, JSCContext* c)
-      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
-  ~ScriptReply() {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  }
+  explicit ScriptReply(WebKitScriptMessageReply* r) : reply(webkit_script_message_reply_ref(r)) {}
+  ~ScriptReply() { webkit_script_message_reply_unref(reply); }
   ScriptReply(const ScriptReply&) = delete;
   ScriptReply& operator=(const ScriptReply&) = delete;
 
-  void answer(const std::string& text) {
-    JSCValue* value = jsc_value_new_string(context, text.c_str());
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-  }
+  void answer(const std::string& text) { webkit_script_message_reply_return_error_message(reply, text.c_str()); }
 };
 
 namespace {
@@ -89,7 +84,7 @@ void PageChannel::attach(WebKitUserContentManager* manager, std::string_view med
 }
 
 void PageChannel::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
-  auto answer = std::make_unique<ScriptReply>(reply, jsc_value_get_context(value));
+  auto answer = std::make_unique<ScriptReply>(reply);
   auto message = gate_.admit(message_text(value), committed_url_);
   if (!message) {
     answer->answer(bridge_failure(message.error()));

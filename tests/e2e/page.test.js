@@ -101,6 +101,8 @@ test("a message to the shell without the bridge's secret is refused and changes 
       { kind: "invoke", name: "delete_project", args: { id: graph.graph.id } },
       { kind: "invoke", name: "destroy", args: {} },
     ];
+    // The shell's answer is the message of the reply's error.
+    await app.script("window.answerOf = (posted) => posted.then(() => 'no answer', (error) => error.message)");
     // A frame has the message handler but not the bridge, so not its secret.
     const fromFrame = await settle(
       app,
@@ -108,7 +110,7 @@ test("a message to the shell without the bridge's secret is refused and changes 
          const frame = document.createElement("iframe");
          frame.onload = () => {
            const handler = frame.contentWindow.webkit.messageHandlers.pelorinShell;
-           done(Promise.all(${JSON.stringify(writes)}.map((message) => handler.postMessage(JSON.stringify(message)))));
+           done(Promise.all(${JSON.stringify(writes)}.map((message) => answerOf(handler.postMessage(JSON.stringify(message))))));
          };
          document.body.append(frame);
        })`,
@@ -117,7 +119,7 @@ test("a message to the shell without the bridge's secret is refused and changes 
     const guessed = await settle(
       app,
       `Promise.all(${JSON.stringify(guesses)}.map((message) =>
-         window.webkit.messageHandlers.pelorinShell.postMessage(JSON.stringify(message))))`,
+         answerOf(window.webkit.messageHandlers.pelorinShell.postMessage(JSON.stringify(message)))))`,
     );
     assert.deepEqual(fromFrame, { value: writes.map(() => "0This command is not permitted.") });
     assert.deepEqual(guessed, { value: guesses.map(() => "0This command is not permitted.") });
