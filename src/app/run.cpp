@@ -87,7 +87,7 @@ void run(ShellVariant variant) {
   shell.register_command_handler(command_handler(Dispatcher(command_table()), [&app, &shell] {
     return CommandContext{app.state.value(), shell.pool(), shell.dialogs(), shell};
   }));
-  shell.register_download_files({reserve_file_beside, commit_filled_file});
+  shell.register_download_files({reserve_file_beside, fill_reserved_file, commit_filled_file});
   app.context = build_context_on_thread();
   if (!shell.build(std::string(kIdentifier), app.context.capability)) {
     fatal("Could not initialize " + std::string(kProductName));

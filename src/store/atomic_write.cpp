@@ -66,6 +66,12 @@ Result<std::filesystem::path> reserve_file_beside(const std::filesystem::path& t
   return temp->path.path();
 }
 
+Status fill_reserved_file(const std::filesystem::path& reserved, std::string_view bytes) {
+  UniqueFd fd(::open(reserved.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return failure(io_error_text(errno));
+  return write_all(fd.get(), bytes);
+}
+
 namespace {
 
 // A copy that replaces a regular file takes its permissions, so that a file

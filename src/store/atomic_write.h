@@ -54,6 +54,11 @@ Status write_json_atomic(const std::filesystem::path& target, const nlohmann::js
 // parent folder: "Missing parent directory.".
 Result<std::filesystem::path> reserve_file_beside(const std::filesystem::path& target);
 
+// Writes `bytes` into `reserved`, a file that reserve_file_beside reserved,
+// for commit_filled_file to move into place. On failure (the disk full, say)
+// the caller removes it.
+Status fill_reserved_file(const std::filesystem::path& reserved, std::string_view bytes);
+
 // Flushes the file that another writer filled under `filled` and moves it
 // over `target` as PreparedFile::commit does; a regular file it replaces
 // passes on its permissions. On failure `filled` is removed and the target

@@ -392,7 +392,12 @@ export class App {
 // command runner (see the README), before or after a program used it;
 // answers the runner's output lines.
 export function runCommands(root, lines, args = []) {
-  const result = spawnSync(commandRunner, ["--root", root, ...args], { input: `${lines.join("\n")}\n`, encoding: "utf8" });
+  // The runner echoes what it saved: a graph with large pictures is long.
+  const result = spawnSync(commandRunner, ["--root", root, ...args], {
+    input: `${lines.join("\n")}\n`,
+    encoding: "utf8",
+    maxBuffer: 256 * 1024 * 1024,
+  });
   if (result.status !== 0) throw new Error(`command-runner: ${result.stderr || result.status}`);
   return result.stdout.trim().split("\n");
 }

@@ -6,9 +6,11 @@
 // at a folder that is not there leaves nothing under the chosen name, keeps
 // what was there and says why in the page's notice. The window does not
 // close while a copy runs. A picture held in the page itself is saved whole
-// from the web view's context menu.
+// from the web view's context menu, offered under a name made from its
+// type, and a disk too small for it keeps what it held.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { connect } from "node:net";
@@ -18,7 +20,7 @@ import {
   attachPicked, closeDetails, folderOfId, openDemoDetails, openDetails, pageSettled, pressSaveCopy, recordOf, toast,
 } from "./editor-page.js";
 import { originConnections } from "./media-sockets.js";
-import { pngBytes } from "./user-files.js";
+import { largePng, pngBytes } from "./user-files.js";
 
 const demo = JSON.parse(readFileSync(new URL("../../demo/graph.json", import.meta.url), "utf8"));
 const BUILTIN_ID = "graph-builtin-lakeshore";
@@ -288,49 +290,94 @@ test("closing while Save copy runs is refused until the copy is whole, from the 
   });
 });
 
-// The demonstration case saved as the library's project with a picture
-// drawn for its first node: the sidebar shows it as a picture held in the
-// page, a data: URL.
-const PICTURE = pngBytes(16, 12);
-const PICTURED = demo.nodes[0].id;
-
-function seedPicturedNode(app) {
+// The demonstration case saved as the library's project with the pictures
+// drawn for its first nodes: the sidebar shows each as a picture held in
+// the page, a data: URL.
+function seedPictures(app, pictures) {
   const graph = structuredClone(demo);
   Object.assign(graph.graph, { id: "graph-pictured-node", title: "Pictured node" });
-  graph.nodes[0].appearance = {
-    visual: { kind: "image", dataUrl: `data:image/png;base64,${PICTURE.toString("base64")}`, width: 16, height: 12 },
-  };
+  pictures.forEach((picture, index) => {
+    graph.nodes[index].appearance = {
+      visual: { kind: "image", dataUrl: `data:image/png;base64,${picture.toString("base64")}`, width: 48, height: 48 },
+    };
+  });
   const references = Object.fromEntries(graph.attachments.map((attachment) => [attachment.id, `builtin:${attachment.path}`]));
   const output = runCommands(app.libraryRoot, [`1 save_project ${JSON.stringify({ graph, references })}`]);
   assert.ok(output.some((line) => line.startsWith("ok 1")), output.join("\n"));
 }
 
-test("Download Image in the web view's context menu saves a picture held in the page whole, under the web view's .png name", async (t) => {
-  await withApp(t, { screen: "1920x1080", prepare: seedPicturedNode }, async (app) => {
-    await pageSettled(app);
-    const symbol = await until(() => app.script(`const picture = document.querySelector(
-        '#entity-list [data-select-node="${PICTURED}"] img[src^="data:image/png;base64,"]');
+const nodePicture = (index) => `#entity-list [data-select-node="${demo.nodes[index].id}"] img[src^="data:image/png;base64,"]`;
+
+// "Download Image" from the web view's context menu on the picture that
+// `selector` finds: a real right click opens the menu, whose first item,
+// once those that would navigate are gone, is "Download Image".
+async function downloadImage(app, selector) {
+  const centre = await until(() => app.script(`const picture = document.querySelector(arguments[0]);
       if (!picture || !picture.complete) return null;
       const box = picture.getBoundingClientRect();
-      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`), { what: "the node's picture in the list" });
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`, selector), { what: "the picture in the page" });
+  const popups = app.popupCount();
+  app.xClick(centre.x, centre.y, 3);
+  await until(() => app.popupCount() > popups, { what: "the context menu" });
+  app.xKeys("Down", "Return");
+}
+
+const savedWhole = (path, bytes) => existsSync(path) && readFileSync(path).equals(bytes);
+const askedNames = (app) => app.askedDialogs().filter((asked) => asked.kind === "save-file").map((asked) => asked.suggestedName);
+
+test("Download Image in the web view's context menu saves a picture held in the page whole, offered as download.png whatever its data", async (t) => {
+  // Noise, whose text ends in letters and signs, and a black square stored
+  // without compression, whose text is thousands of "A" in a row.
+  const pictures = [largePng(60_000), pngBytes(64, 64, { colour: [0, 0, 0], stored: true })];
+  await withApp(t, { screen: "1920x1080", prepare: (app) => seedPictures(app, pictures) }, async (app) => {
+    await pageSettled(app);
     const saved = join(app.folder, "saved");
     mkdirSync(saved);
-    const destination = join(saved, "symbol.png");
-    app.answerDialog([destination]);
-
-    // A right click opens the menu; its first item, once those that would
-    // navigate are gone, is "Download Image".
-    const popups = app.popupCount();
-    app.xClick(symbol.x, symbol.y, 3);
-    await until(() => app.popupCount() > popups, { what: "the context menu" });
-    app.xKeys("Down", "Return");
-
-    await until(() => existsSync(destination) && readFileSync(destination).equals(PICTURE), { what: "the picture saved whole" });
-    const asked = app.askedDialogs().filter((dialog) => dialog.kind === "save-file");
-    assert.equal(asked.length, 1);
-    assert.match(asked[0].suggestedName, /\.png$/);
-    assert.deepEqual(entries(saved), ["symbol.png"], "no temporary file is left");
+    for (const [index, picture] of pictures.entries()) {
+      const destination = join(saved, `symbol ${index}.png`);
+      app.answerDialog([destination]);
+      await downloadImage(app, nodePicture(index));
+      await until(() => savedWhole(destination, picture), { what: `picture ${index} saved whole` });
+    }
+    assert.deepEqual(askedNames(app), ["download.png", "download.png"]);
+    assert.deepEqual(entries(saved), ["symbol 0.png", "symbol 1.png"], "no temporary file is left");
     assert.equal((await toast(app)).error, false);
+  });
+});
+
+// A disk of `size` bytes (a tmpfs) mounted on `folder` for `body`, and let go
+// whatever happens (the tests run as root).
+async function onSmallDisk(folder, size, body) {
+  mkdirSync(folder);
+  execFileSync("mount", ["-t", "tmpfs", "-o", `size=${size}`, "tmpfs", folder]);
+  try {
+    await body();
+  } finally {
+    execFileSync("umount", ["--lazy", folder]);
+  }
+}
+
+test("Download Image onto a disk too small for the picture keeps the file there, leaves nothing else and says why", async (t) => {
+  // A node's picture near the largest a node holds.
+  const picture = largePng(999_000);
+  await withApp(t, { screen: "1920x1080", prepare: (app) => seedPictures(app, [picture]) }, async (app) => {
+    await pageSettled(app);
+    await followRunningDownloads(app);
+    const disk = join(app.folder, "small disk");
+    await onSmallDisk(disk, 512 * 1024, async () => {
+      const destination = join(disk, "symbol.png");
+      writeFileSync(destination, "an older picture");
+      app.answerDialog([destination]);
+      await downloadImage(app, nodePicture(0));
+      assert.deepEqual(await failureNotice(app, "Could not save download.png: "), {
+        text: "Could not save download.png: No space left on device (os error 28)",
+        error: true,
+        visible: true,
+      });
+      await until(() => app.script("return window.downloadsRunning === 0"), { what: "the download ended" });
+      assert.deepEqual(entries(disk), ["symbol.png"]);
+      assert.equal(readFileSync(destination, "utf8"), "an older picture");
+    });
   });
 });
 

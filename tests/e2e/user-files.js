@@ -105,15 +105,16 @@ function rgbPng(width, height, rows, deflateOptions = {}) {
     pngChunk("IEND", Buffer.alloc(0))]);
 }
 
-// A small opaque PNG of the given size, in one colour.
-export function pngBytes(width, height) {
-  const row = Buffer.from([0, ...Array(width).fill([200, 80, 40]).flat()]);
-  return rgbPng(width, height, Buffer.concat(Array.from({ length: height }, () => row)));
+// A small opaque PNG of the given size, in one colour ([red, green, blue]);
+// `stored`: without compression, as some encoders write it.
+export function pngBytes(width, height, { colour = [200, 80, 40], stored = false } = {}) {
+  const row = Buffer.from([0, ...Array(width).fill(colour).flat()]);
+  return rgbPng(width, height, Buffer.concat(Array.from({ length: height }, () => row)), stored ? { level: 0 } : {});
 }
 
 // A square RGB picture of noise, stored without compression so that it
 // weighs about `bytes`.
-function largePng(bytes) {
+export function largePng(bytes) {
   const side = Math.floor(Math.sqrt(bytes / 3));
   const rows = randomBytes(side * (side * 3 + 1));
   for (let row = 0; row < side; row += 1) rows[row * (side * 3 + 1)] = 0;

@@ -31,6 +31,30 @@ TEST(DownloadName, PrefersThePagesPlainNameThenTheSuggestionThenThePath) {
   }
 }
 
+TEST(DownloadName, WhatThePageHoldsIsNamedByItsMediaTypeAlone) {
+  const struct {
+    std::string media_type;
+    std::string expected;
+  } cases[] = {
+      {"image/png", "download.png"},
+      {"IMAGE/PNG", "download.png"},
+      {"image/jpeg", "download.jpg"},
+      {"image/svg+xml;charset=utf-8", "download.svg"},
+      {" image/webp ; q=1", "download.webp"},
+      {"image/gif", "download.gif"},
+      {"application/pdf", "download.pdf"},
+      {"text/plain;charset=US-ASCII", "download.txt"},
+      {"video/mp4", "download.mp4"},
+      {"audio/ogg", "download.ogg"},
+      {"image/tiff", "download.tiff"},
+      {"application/octet-stream", "download"},
+      {"image/x-unheard-of", "download"},
+      {"png", "download"},
+      {"", "download"},
+  };
+  for (const auto& test : cases) EXPECT_EQ(download_name_for_type(test.media_type), test.expected) << test.media_type;
+}
+
 TEST(DownloadName, AQueryNamesADownloadWhenItHoldsTheNameParameter) {
   const struct {
     std::string query;

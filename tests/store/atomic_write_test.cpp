@@ -137,6 +137,32 @@ TEST(FilledFileTest, AReservedFileStaysEmptyBesideItsTargetUntilCommittedOverIt)
   EXPECT_THAT(temp_file_names(folder.path()), IsEmpty());
 }
 
+TEST(FilledFileTest, BytesTheProgramHoldsFillTheReservedFileWholeOrFailWithTheSystemText) {
+  TempFolder folder;
+  const fs::path target = folder / "download.png";
+  write_text(target, "an older picture");
+  const std::string picture(64 * 1024, '\x89');
+
+  Result<fs::path> reserved = reserve_file_beside(target);
+  ASSERT_TRUE(reserved) << reserved.error();
+  ASSERT_TRUE(fill_reserved_file(*reserved, picture));
+  ASSERT_TRUE(commit_filled_file(*reserved, target));
+  EXPECT_EQ(read_text(target), picture);
+
+  reserved = reserve_file_beside(target);
+  ASSERT_TRUE(reserved) << reserved.error();
+  Status filled = success();
+  {
+    FileSizeLimit limit(4096);
+    filled = fill_reserved_file(*reserved, picture);
+  }
+  ASSERT_FALSE(filled);
+  EXPECT_EQ(filled.error(), "File too large (os error 27)");
+  EXPECT_EQ(fill_reserved_file(folder / ".tmpGONE00", picture).error(), "No such file or directory (os error 2)");
+  EXPECT_FALSE(fs::exists(folder / ".tmpGONE00"));
+  EXPECT_EQ(read_text(target), picture);
+}
+
 TEST(FilledFileTest, ACopyOverAFileTakesItsPermissionsAndANewOneTheUsual) {
   TempFolder folder;
   const mode_t mask = ::umask(022);

@@ -4,7 +4,7 @@
 // that must cover the file from its first byte to its last. Anything else,
 // or fewer bytes written than that, is no copy of the file and is never
 // put under the name the user chose. An answer the web view fetched by
-// itself (a picture held in the page) may give no length at all.
+// itself (a blob) may give no length at all.
 #include <cstdint>
 #include <optional>
 #include <string>

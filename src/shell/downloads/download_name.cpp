@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/media_types.h"
 #include "shell/media_handler.h"
 #include "shell/url.h"
 
@@ -13,6 +14,7 @@ namespace pelorin {
 namespace {
 
 constexpr const char* kNameParameter = "download-name";
+constexpr const char* kUnnamed = "download";
 
 // One file name in a folder: valid text, no separator or control character,
 // and neither "." nor "..".
@@ -77,7 +79,15 @@ std::string download_file_name(std::string_view uri_text, std::string_view sugge
   if (uri) g_uri_unref(uri);
   if (named) return *named;
   if (!suggested.empty()) return std::string(suggested);
-  return segment.empty() ? "download" : segment;
+  return segment.empty() ? kUnnamed : segment;
+}
+
+std::string download_name_for_type(std::string_view media_type) {
+  std::string_view essence = media_type.substr(0, media_type.find(';'));
+  while (!essence.empty() && g_ascii_isspace(essence.back())) essence.remove_suffix(1);
+  while (!essence.empty() && g_ascii_isspace(essence.front())) essence.remove_prefix(1);
+  const std::optional<std::string_view> extension = extension_for_mime_type(essence);
+  return extension ? std::string(kUnnamed) + "." + std::string(*extension) : kUnnamed;
 }
 
 bool names_download(const char* query) { return name_parameter(query).has_value(); }

@@ -12,6 +12,12 @@ namespace pelorin {
 
 std::string download_file_name(std::string_view uri, std::string_view suggested);
 
+// The name of a download of the page's own bytes (a data: or blob: URL,
+// whose text says nothing a user could read): "download" with the usual
+// extension of `media_type` ("image/png; q=1" gives "download.png"), alone
+// for a type without one.
+std::string download_name_for_type(std::string_view media_type);
+
 // Whether `query`, a URL's query as sent (null for none), holds the
 // "download-name" parameter: the request saves a copy of the file, so the
 // media server sends all of it rather than a player's first window.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/downloads/data_url.h"
 #include "shell/downloads/download_check.h"
 #include "shell/downloads/download_name.h"
 #include "shell/main_thread.h"
@@ -117,18 +118,18 @@ void write_into(WebKitDownload* download, DownloadSave& save, const std::filesys
   webkit_download_set_destination(download, save.destination.c_str());
 }
 
-// The file as the web view wrote it is the whole file (of `whole` bytes,
-// when known), then it is flushed and moved under the chosen name; a large
-// file's flush takes a while, so it runs on the pool rather than on the
-// window's thread. The download runs until the move is done.
-void commit_copy(DownloadSave& save, std::optional<std::uint64_t> whole) {
+// The file as the web view wrote it is the whole file of `whole` bytes,
+// then it is flushed and moved under the chosen name; a large file's flush
+// takes a while, so it runs on the pool rather than on the window's thread.
+// The download runs until the move is done.
+void commit_copy(DownloadSave& save, std::uint64_t whole) {
   DownloadSaver::Shared& shared = save.shared;
   shared.pool.spawn_blocking(
       [&shared, running = save.running, name = save.name, written = save.written, chosen = save.chosen, whole] {
         std::error_code error;
         const std::uint64_t size = std::filesystem::file_size(written, error);
         std::optional<std::string> not_whole = error ? std::optional(error.message()) : std::nullopt;
-        if (!not_whole && whole) not_whole = cut_short(size, *whole);
+        if (!not_whole) not_whole = cut_short(size, whole);
         if (not_whole) {
           remove_written(written);
           return report_download_failure(shared.events, name, *not_whole);
@@ -151,16 +152,18 @@ std::optional<std::string_view> header(WebKitURIResponse* response, const char* 
 }
 
 // The whole file's length as the answer's head gives it: a file of the
-// media origin must give it; the web view's own bytes may come without.
-Result<std::optional<std::uint64_t>> whole_file_received(const DownloadSave& save, WebKitDownload* download) {
+// media origin must give it. The web view's own bytes may come without;
+// their length is then what the web view received, which a file cut short
+// by a failing write falls short of.
+Result<std::uint64_t> whole_file_received(const DownloadSave& save, WebKitDownload* download) {
   WebKitURIResponse* response = webkit_download_get_response(download);
   if (!response) return failure("nothing was sent");
   const DownloadAnswer answer{webkit_uri_response_get_status_code(response), header(response, "Content-Length"),
                               header(response, "Content-Range")};
-  if (save.fetched_by_web_view) return fetched_file_length(answer);
-  Result<std::uint64_t> whole = whole_file_length(answer);
+  if (!save.fetched_by_web_view) return whole_file_length(answer);
+  Result<std::optional<std::uint64_t>> whole = fetched_file_length(answer);
   if (!whole) return Error{whole.error()};
-  return std::optional<std::uint64_t>(*whole);
+  return whole->value_or(webkit_download_get_received_data_length(download));
 }
 
 // A refusal reads as it does when the main frame is sent one: the web view
@@ -172,11 +175,13 @@ std::string failure_reason(WebKitDownload* download, const GError* error) {
   return error->message;
 }
 
-// Asks where to save what the web view fetched by itself; the download
-// waits for its destination meanwhile, and a dismissed dialog cancels it.
-void ask_for_fetched(DownloadSave& save, WebKitDownload* download, const char* suggested) {
-  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  save.name = download_file_name(uri ? uri : "", suggested ? suggested : "");
+// Asks where to save what the web view fetched by itself, named by its
+// type; the download waits for its destination meanwhile, and a dismissed
+// dialog cancels it.
+void ask_for_fetched(DownloadSave& save, WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  const char* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+  save.name = download_name_for_type(type ? type : "");
   g_object_ref(download);
   save.shared.dialogs.show_picker(save_request(save.name), [&save, download](std::vector<std::filesystem::path> chosen) {
     if (chosen.empty()) {
@@ -193,10 +198,10 @@ void ask_for_fetched(DownloadSave& save, WebKitDownload* download, const char* s
 
 // A file of the media origin has its destination before it is fetched; what
 // the web view fetched by itself asks for one now.
-gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
+gboolean on_decide_destination(WebKitDownload* download, gchar*, gpointer data) {
   auto& save = *static_cast<DownloadSave*>(data);
   if (save.destination.empty()) {
-    ask_for_fetched(save, download, suggested);
+    ask_for_fetched(save, download);
   } else {
     webkit_download_set_destination(download, save.destination.c_str());
   }
@@ -219,7 +224,7 @@ void on_failed(WebKitDownload* download, GError* error, gpointer data) {
 void on_finished(WebKitDownload* download, gpointer data) {
   auto& save = *static_cast<DownloadSave*>(data);
   if (!save.written.empty()) {
-    Result<std::optional<std::uint64_t>> whole = whole_file_received(save, download);
+    Result<std::uint64_t> whole = whole_file_received(save, download);
     if (whole) {
       commit_copy(save, *whole);
     } else {
@@ -275,24 +280,58 @@ void ask_then_download(DownloadSaver::Shared& shared, WebKitWebView* view, const
       });
 }
 
+// Writes `bytes` into a file reserved beside `chosen` and moves it there
+// once flushed.
+Status write_copy(const DownloadFiles& files, const std::filesystem::path& chosen, std::string_view bytes) {
+  Result<std::filesystem::path> reserved = files.reserve(chosen);
+  if (!reserved) return Error{reserved.error()};
+  if (Status filled = files.fill(*reserved, bytes); !filled) {
+    remove_written(*reserved);
+    return filled;
+  }
+  return files.commit(*reserved, chosen);
+}
+
+// Asks where to save the bytes of a data: URL, offered under a name made
+// from their type, then writes them there on the pool.
+void ask_then_write(DownloadSaver::Shared& shared, DataUrlContent content) {
+  const std::string name = download_name_for_type(content.media_type);
+  auto running = std::make_shared<const Running>(shared);
+  auto bytes = std::make_shared<const std::string>(std::move(content.bytes));
+  shared.dialogs.show_picker(save_request(name), [&shared, running, name, bytes](std::vector<std::filesystem::path> chosen) {
+    if (chosen.empty()) return;
+    shared.pool.spawn_blocking(
+        [&shared, running, name, bytes, chosen = chosen.front()] {
+          if (Status saved = write_copy(shared.files, chosen, *bytes); !saved) {
+            report_download_failure(shared.events, name, saved.error());
+          }
+        },
+        [&shared, running, name](std::string failure) { report_download_failure(shared.events, name, failure); });
+  });
+}
+
 // A download the web view began by itself, from its context menu. A file of
 // the media origin would be fetched before the save dialog is answered, and
 // as a player's window of a recording rather than the file (and one of the
-// media scheme not at all): it is begun again the way of the others.
-// Anything else keeps the web view's bytes.
+// media scheme not at all): it is begun again the way of the others. The
+// bytes of a data: URL (a picture held in the page) are decoded and written
+// here: the web view keeps a file it could not write whole as if it were.
+// Anything else (a blob) keeps the web view's bytes.
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   auto& shared = *static_cast<DownloadSaver::Shared*>(data);
   if (shared.starting_own || g_object_get_data(G_OBJECT(download), kSaveKey)) return;
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
   const std::string fetched = uri ? uri : "";
   const std::optional<std::string> from_origin = on_media_origin(fetched, shared.media_origin);
-  if (!from_origin) {
+  std::optional<DataUrlContent> held = from_origin ? std::nullopt : decode_data_url(fetched);
+  if (!from_origin && !held) {
     follow(download, new DownloadSave{shared, std::make_shared<const Running>(shared), true,
-                                      download_file_name(fetched, ""), {}, {}, {}});
+                                      download_name_for_type(""), {}, {}, {}});
     return;
   }
   WebKitWebView* view = webkit_download_get_web_view(download);
   webkit_download_cancel(download);
+  if (held) return ask_then_write(shared, std::move(*held));
   if (view) ask_then_download(shared, view, *from_origin, "");
 }
 

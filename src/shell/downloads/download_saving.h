@@ -8,9 +8,10 @@
 // no connection of the media origin sits idle meanwhile, and it is fetched
 // whole (a player gets audio and video one window at a time). A file of the
 // media scheme is fetched from the media origin, the web view downloading
-// nothing from a custom scheme. Any other download (a picture held in the
-// page, a blob) keeps the web view's own bytes and suggested name; the save
-// dialog is asked while it waits.
+// nothing from a custom scheme. A picture held in the page, a data: URL, is
+// decoded and written by the program itself. Any other download (a blob)
+// keeps the web view's own bytes; the save dialog is asked while it waits.
+// What the page holds is offered under a name made from its media type.
 #include <memory>
 #include <optional>
 #include <string>
