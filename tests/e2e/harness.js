@@ -155,9 +155,10 @@ export async function startXvfb(screen, log) {
   return { process: xvfb, display };
 }
 
-export async function startDriver(env, log) {
+// `args`: more of WebKitWebDriver's arguments (--target, say).
+export async function startDriver(env, log, args = []) {
   const port = await freePort();
-  const driver = startLogged("WebKitWebDriver", [`--port=${port}`], { env, log });
+  const driver = startLogged("WebKitWebDriver", [`--port=${port}`, ...args], { env, log });
   const url = `http://127.0.0.1:${port}`;
   await until(async () => (await fetch(`${url}/status`)).ok, { timeout: 10000, what: "WebKitWebDriver" });
   return { process: driver, url };
@@ -232,6 +233,41 @@ export class App {
     this.driver = session;
     await this.waitReady();
     return this;
+  }
+
+  // The id of the web view's network process, which fetches and writes
+  // downloads: the program's child named "WebKitNetworkPr" (the kernel keeps
+  // 15 characters of a name).
+  networkProcess() {
+    const pid = this.pid;
+    const found = readdirSync("/proc").filter((entry) => /^\d+$/.test(entry)).map(Number).filter((child) => {
+      try {
+        const stat = readFileSync(`/proc/${child}/stat`, "utf8");
+        const [, parent] = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        return Number(parent) === pid && stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")) === "WebKitNetworkPr";
+      } catch {
+        return false;  // ended meanwhile
+      }
+    });
+    assert.equal(found.length, 1, "one network process");
+    return found[0];
+  }
+
+  // WebKit ends the automation session when the web view's network process
+  // ends, though the page lives on: a second WebKitWebDriver attached to the
+  // program's inspector server, as the first one set it, gives a session on
+  // the same page.
+  async reattach() {
+    const environment = readFileSync(`/proc/${this.pid}/environ`, "utf8").split("\0");
+    const server = environment.find((entry) => entry.startsWith("WEBKIT_INSPECTOR_SERVER="))?.split("=")[1];
+    assert.ok(server, "the program's inspector server");
+    // The ended session is not asked to quit: its WebKitWebDriver would end
+    // the program's launcher, which records its exit status.
+    await endProcess(this.attached?.process.pid);
+    this.attached = await startDriver(this.env, this.log("driver-attached"), [`--target=${server}`]);
+    const session = new Builder().usingServer(this.attached.url).withCapabilities({ browserName: "pelorin-graph" }).build();
+    await withTimeout(session.getSession(), 60000, "the attached WebDriver session");
+    this.driver = session;
   }
 
   // The page has loaded and its close listener is registered.
@@ -315,6 +351,11 @@ export class App {
     writeFileSync(join(this.dialogs, "release"), "");
   }
 
+  // Whether the held dialog has taken its release and answered.
+  dialogReleased() {
+    return !existsSync(join(this.dialogs, "release"));
+  }
+
   // The native dialogs asked so far, oldest first.
   askedDialogs() {
     const file = join(this.dialogs, "asked.jsonl");
@@ -381,6 +422,7 @@ export class App {
     await endProcess(this.pid);
     await endProcess(Number(this.readRecord("launcher-pid")));
     await endProcess(this.webdriver?.process.pid);
+    await endProcess(this.attached?.process.pid);
     await endProcess(this.xvfb?.process.pid);
     // WebKit's helper processes notice the program's end a moment later and
     // may still write into its cache while the folder is being removed.

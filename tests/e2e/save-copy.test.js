@@ -7,7 +7,9 @@
 // what was there and says why in the page's notice. The window does not
 // close while a copy runs. A picture held in the page itself is saved whole
 // from the web view's context menu, offered under a name made from its
-// type, and a disk too small for it keeps what it held.
+// type, and a disk too small for it keeps what it held. A copy whose
+// network process ends (killed here, as a crash would) says so and leaves
+// nothing.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -378,6 +380,105 @@ test("Download Image onto a disk too small for the picture keeps the file there,
       assert.deepEqual(entries(disk), ["symbol.png"]);
       assert.equal(readFileSync(destination, "utf8"), "an older picture");
     });
+  });
+});
+
+const STOPPED = "the copy stopped because the network process ended";
+
+// The notice shown since clearNotice, read once its WebDriver session is
+// back: it may have gone from the screen by then.
+const noticeSince = (app) =>
+  until(async () => {
+    const { text, error } = await toast(app);
+    return text ? { text, error } : null;
+  }, { what: "a notice" });
+
+// Ends the web view's network process as a crash does; WebDriver's session
+// ends with it and a new one is attached to the same page.
+async function endNetworkProcess(app, pid = app.networkProcess()) {
+  process.kill(pid, "SIGKILL");
+  await app.reattach();
+}
+
+test("when the network process ends in the middle of Save copy, the copy says so, leaves only the file that was there and no longer holds the window open", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const { picked, saved } = await detailsWithFolders(app);
+    const files = await attach(app, [writePdf(picked, "film reel.pdf", 400 * MIB)]);
+    const destination = join(saved, "film reel.pdf");
+    writeFileSync(destination, "the copy from last week");
+    await followRunningDownloads(app);
+    await clearNotice(app);
+
+    app.answerDialog([destination]);
+    await pressSaveCopy(app, files["film reel.pdf"].id);
+    const network = app.networkProcess();
+    await until(() => readdirSync(saved).some((name) => name.endsWith(".wkdownload") && statSync(join(saved, name)).size > 0),
+      { timeout: 30000, interval: 20, what: "the copy under way" });
+    // Held still, so that the copy is seen unfinished when it ends.
+    process.kill(network, "SIGSTOP");
+    assert.equal(readFileSync(destination, "utf8"), "the copy from last week", "the copy was still running");
+    await endNetworkProcess(app, network);
+
+    assert.deepEqual(await noticeSince(app), { text: `Could not save film reel.pdf: ${STOPPED}`, error: true });
+    await until(() => app.script("return window.downloadsRunning === 0"), { what: "the download ended" });
+    assert.deepEqual(entries(saved), ["film reel.pdf"]);
+    assert.equal(readFileSync(destination, "utf8"), "the copy from last week");
+    app.windowHelper("close");
+    await until(() => app.exitStatus !== null, { what: "the process to end" });
+    assert.equal(app.exitStatus, "0");
+  });
+});
+
+test("when the network process ends while Download Image's save dialog is open, a picture held in the page is still saved whole once it is answered", async (t) => {
+  const picture = largePng(60_000);
+  await withApp(t, { screen: "1920x1080", prepare: (app) => seedPictures(app, [picture]) }, async (app) => {
+    await pageSettled(app);
+    const saved = join(app.folder, "saved");
+    mkdirSync(saved);
+    const destination = join(saved, "symbol.png");
+    app.holdDialog([destination]);
+    await downloadImage(app, nodePicture(0));
+    await until(() => askedNames(app).length === 1, { what: "the save dialog" });
+    await endNetworkProcess(app);
+
+    app.releaseDialog();
+    await until(() => savedWhole(destination, picture), { what: "the picture saved whole" });
+    assert.deepEqual(entries(saved), ["symbol.png"], "no temporary file is left");
+    assert.deepEqual(askedNames(app), ["download.png"]);
+  });
+});
+
+test("when the network process ends while the save dialog of the web view's own download is open, the download ends saying so and the answer reserves nothing", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    // No picture of the page is a blob: one is shown over it, for the web
+    // view to fetch and write by itself.
+    await app.script(`const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+      const picture = document.createElement("img");
+      picture.id = "blob-picture";
+      picture.src = URL.createObjectURL(new Blob([bytes], { type: "image/png" }));
+      picture.style = "position: fixed; left: 600px; top: 300px; width: 200px; height: 200px; z-index: 2147483647";
+      document.body.append(picture);
+      return null;`, largePng(60_000).toString("base64"));
+    await followRunningDownloads(app);
+    await clearNotice(app);
+    const saved = join(app.folder, "saved");
+    mkdirSync(saved);
+    writeFileSync(join(saved, "symbol.png"), "an older picture");
+
+    app.holdDialog([join(saved, "symbol.png")]);
+    await downloadImage(app, "#blob-picture");
+    await until(() => askedNames(app).length === 1, { what: "the save dialog" });
+    await until(() => app.script("return window.downloadsRunning === 1"), { what: "the download counted" });
+    await endNetworkProcess(app);
+
+    assert.deepEqual(await noticeSince(app), { text: `Could not save download.png: ${STOPPED}`, error: true });
+    await until(() => app.script("return window.downloadsRunning === 0"), { what: "the download ended" });
+    app.releaseDialog();
+    await until(() => app.dialogReleased(), { what: "the held dialog answered" });
+    assert.deepEqual(entries(saved), ["symbol.png"], "nothing reserved");
+    assert.equal(readFileSync(join(saved, "symbol.png"), "utf8"), "an older picture");
+    assert.deepEqual(askedNames(app), ["download.png"]);
   });
 });
 

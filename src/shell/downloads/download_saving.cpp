@@ -62,11 +62,30 @@ class Running {
 
 using RunningHold = std::shared_ptr<const Running>;
 
+// An object that a later callback, a save dialog's answer, uses only if it
+// still exists by then.
+class Weak {
+ public:
+  explicit Weak(gpointer object) { g_weak_ref_init(&ref_, object); }
+  ~Weak() { g_weak_ref_clear(&ref_); }
+  Weak(const Weak&) = delete;
+  Weak& operator=(const Weak&) = delete;
+
+  // A new reference to the object, or null once it is gone.
+  gpointer get() { return g_weak_ref_get(&ref_); }
+
+ private:
+  GWeakRef ref_;
+};
+
+// What the page is told when a copy is lost with the process that fetched it.
+constexpr char kStoppedReason[] = "the copy stopped because the network process ended";
+
 // One download on its way to the file the user chose. It lives as long as
 // its download.
 struct DownloadSave {
   DownloadSaver::Shared& shared;
-  RunningHold running;             // let go once the download has ended
+  RunningHold running;             // let go once the download has ended, none after "failed" or "finished"
   bool fetched_by_web_view;        // its bytes and their length are the web view's own
   std::string name;                // the name offered and reported
   std::filesystem::path chosen;    // where the copy goes
@@ -83,6 +102,13 @@ PickRequest save_request(const std::string& name) {
 void remove_written(const std::filesystem::path& written) {
   std::error_code ignored;
   std::filesystem::remove(written, ignored);
+}
+
+// The reserved file and the one the web view writes under the reserved
+// name followed by ".wkdownload" until it has received everything.
+void remove_written_and_partial(const std::filesystem::path& written) {
+  remove_written(written);
+  remove_written(std::filesystem::path(written.native() + ".wkdownload"));
 }
 
 // The file the web view writes: reserved beside the chosen one, and named
@@ -175,24 +201,31 @@ std::string failure_reason(WebKitDownload* download, const GError* error) {
   return error->message;
 }
 
+// The save dialog's answer for what the web view fetched by itself: a
+// dismissed dialog cancels the download.
+void answer_fetched(DownloadSave& save, WebKitDownload* download, const std::vector<std::filesystem::path>& chosen) {
+  if (chosen.empty()) return webkit_download_cancel(download);
+  Result<Reserved> reserved = reserve_written(save.shared.files, chosen.front());
+  if (reserved) return write_into(download, save, chosen.front(), std::move(*reserved));
+  report_download_failure(save.shared.events, save.name, reserved.error());
+  webkit_download_cancel(download);
+}
+
 // Asks where to save what the web view fetched by itself, named by its
-// type; the download waits for its destination meanwhile, and a dismissed
-// dialog cancels it.
+// type; the download waits for its destination meanwhile. One that has
+// ended by the time the dialog is answered has said why, and nothing is
+// reserved for it.
 void ask_for_fetched(DownloadSave& save, WebKitDownload* download) {
   WebKitURIResponse* response = webkit_download_get_response(download);
   const char* type = response ? webkit_uri_response_get_mime_type(response) : nullptr;
   save.name = download_name_for_type(type ? type : "");
-  g_object_ref(download);
-  save.shared.dialogs.show_picker(save_request(save.name), [&save, download](std::vector<std::filesystem::path> chosen) {
-    if (chosen.empty()) {
-      webkit_download_cancel(download);
-    } else if (Result<Reserved> reserved = reserve_written(save.shared.files, chosen.front()); reserved) {
-      write_into(download, save, chosen.front(), std::move(*reserved));
-    } else {
-      report_download_failure(save.shared.events, save.name, reserved.error());
-      webkit_download_cancel(download);
-    }
-    g_object_unref(download);
+  auto weak_download = std::make_shared<Weak>(download);
+  save.shared.dialogs.show_picker(save_request(save.name), [weak_download](std::vector<std::filesystem::path> chosen) {
+    auto* still = static_cast<WebKitDownload*>(weak_download->get());
+    if (!still) return;
+    auto& save = *static_cast<DownloadSave*>(g_object_get_data(G_OBJECT(still), kSaveKey));
+    if (save.running) answer_fetched(save, still, chosen);
+    g_object_unref(still);
   });
 }
 
@@ -236,10 +269,21 @@ void on_finished(WebKitDownload* download, gpointer data) {
   save.running.reset();
 }
 
+// WebKit lets go of a download without "failed" or "finished" when the
+// network process that ran it has ended (crashed or killed): the copy is
+// lost, and so is what was written of it.
+void lost_with_network_process(DownloadSave& save) {
+  if (!save.running) return;
+  if (!save.written.empty()) remove_written_and_partial(save.written);
+  report_download_failure(save.shared.events, save.name, kStoppedReason);
+}
+
 // `save` follows `download` to its end and is dropped with it.
 DownloadSave& follow(WebKitDownload* download, DownloadSave* save) {
-  g_object_set_data_full(G_OBJECT(download), kSaveKey, save,
-                         [](gpointer owned) { delete static_cast<DownloadSave*>(owned); });
+  g_object_set_data_full(G_OBJECT(download), kSaveKey, save, [](gpointer owned) {
+    std::unique_ptr<DownloadSave> dropped(static_cast<DownloadSave*>(owned));
+    lost_with_network_process(*dropped);
+  });
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), save);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), save);
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), save);
@@ -267,13 +311,10 @@ void ask_then_download(DownloadSaver::Shared& shared, WebKitWebView* view, const
                        const std::string& suggested) {
   const std::string name = download_file_name(uri, suggested);
   auto running = std::make_shared<const Running>(shared);
-  auto* weak_view = new GWeakRef;
-  g_weak_ref_init(weak_view, view);
+  auto weak_view = std::make_shared<Weak>(view);
   shared.dialogs.show_picker(
       save_request(name), [&shared, weak_view, uri, name, running](std::vector<std::filesystem::path> chosen) {
-        auto* still = static_cast<WebKitWebView*>(g_weak_ref_get(weak_view));
-        g_weak_ref_clear(weak_view);
-        delete weak_view;
+        auto* still = static_cast<WebKitWebView*>(weak_view->get());
         if (!still) return;
         if (!chosen.empty()) download_to(shared, still, uri, running, name, chosen.front());
         g_object_unref(still);

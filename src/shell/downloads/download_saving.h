@@ -11,7 +11,9 @@
 // nothing from a custom scheme. A picture held in the page, a data: URL, is
 // decoded and written by the program itself. Any other download (a blob)
 // keeps the web view's own bytes; the save dialog is asked while it waits.
-// What the page holds is offered under a name made from its media type.
+// What the page holds is offered under a name made from its media type. A
+// download that the web view drops because its network process ended is a
+// failure like any other.
 #include <memory>
 #include <optional>
 #include <string>
