@@ -85,7 +85,7 @@ constexpr char kStoppedReason[] = "the copy stopped because the network process 
 // its download.
 struct DownloadSave {
   DownloadSaver::Shared& shared;
-  RunningHold running;             // let go once the download has ended, none after "failed" or "finished"
+  RunningHold running;             // let go once the download has ended
   bool fetched_by_web_view;        // its bytes and their length are the web view's own
   std::string name;                // the name offered and reported
   std::filesystem::path chosen;    // where the copy goes
@@ -271,7 +271,8 @@ void on_finished(WebKitDownload* download, gpointer data) {
 
 // WebKit lets go of a download without "failed" or "finished" when the
 // network process that ran it has ended (crashed or killed): the copy is
-// lost, and so is what was written of it.
+// lost, and so is what was written of it. One that ended as usual holds
+// the count no more.
 void lost_with_network_process(DownloadSave& save) {
   if (!save.running) return;
   if (!save.written.empty()) remove_written_and_partial(save.written);
@@ -339,16 +340,17 @@ void ask_then_write(DownloadSaver::Shared& shared, DataUrlContent content) {
   const std::string name = download_name_for_type(content.media_type);
   auto running = std::make_shared<const Running>(shared);
   auto bytes = std::make_shared<const std::string>(std::move(content.bytes));
-  shared.dialogs.show_picker(save_request(name), [&shared, running, name, bytes](std::vector<std::filesystem::path> chosen) {
-    if (chosen.empty()) return;
-    shared.pool.spawn_blocking(
-        [&shared, running, name, bytes, chosen = chosen.front()] {
-          if (Status saved = write_copy(shared.files, chosen, *bytes); !saved) {
-            report_download_failure(shared.events, name, saved.error());
-          }
-        },
-        [&shared, running, name](std::string failure) { report_download_failure(shared.events, name, failure); });
-  });
+  shared.dialogs.show_picker(
+      save_request(name), [&shared, running, name, bytes](std::vector<std::filesystem::path> chosen) {
+        if (chosen.empty()) return;
+        shared.pool.spawn_blocking(
+            [&shared, running, name, bytes, chosen = chosen.front()] {
+              if (Status saved = write_copy(shared.files, chosen, *bytes); !saved) {
+                report_download_failure(shared.events, name, saved.error());
+              }
+            },
+            [&shared, running, name](std::string failure) { report_download_failure(shared.events, name, failure); });
+      });
 }
 
 // A download the web view began by itself, from its context menu. A file of
