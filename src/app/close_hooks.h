@@ -2,16 +2,28 @@
 // The page decides when the application closes: a close or exit request is
 // refused while the main window exists and passed to the page as the event
 // "native-close-requested". A page that cannot hear it (not yet listening,
-// or its web process gone) cannot refuse, so then the window closes at once.
+// or its web process gone) cannot refuse, so then the window closes at once;
+// and so it does when the page's web process ends after a close was asked
+// of it, as the page can then never answer.
 namespace pelorin {
 
 class Shell;
 
 inline constexpr const char* kCloseRequestedEvent = "native-close-requested";
 
-// The window's close box or the window manager's close request.
-void on_window_event(Shell& shell);
-// SIGTERM, SIGINT, SIGHUP.
-void on_run_event(Shell& shell);
+class CloseHooks {
+ public:
+  // The window's close box or the window manager's close request.
+  void on_window_event(Shell& shell);
+  // SIGTERM, SIGINT, SIGHUP.
+  void on_run_event(Shell& shell);
+  // The page's web process ended.
+  void on_page_gone(Shell& shell);
+
+ private:
+  // A close the page refused counts too: the page that refused it is gone,
+  // and nothing else keeps the window.
+  bool close_asked_ = false;
+};
 
 }  // namespace pelorin

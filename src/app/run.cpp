@@ -12,6 +12,7 @@
 #include "app/commands/dispatcher.h"
 #include "app/setup_app.h"
 #include "media/graph_asset_handler.h"
+#include "shell/exit_signals.h"
 #include "shell/media_origin/loopback_media_server.h"
 #include "shell/shell.h"
 #include "store/atomic_write.h"
@@ -71,10 +72,16 @@ AppContext build_context_on_thread() {
 }  // namespace
 
 void run(ShellVariant variant) {
+  // Before any other thread starts, so that every one inherits the block.
+  if (Status kept = keep_exit_signals_from_web_processes(); !kept) {
+    fatal("unable to start the thread for exit signals: " + kept.error());
+  }
+  CloseHooks close_hooks;
   Shell shell(std::move(variant));
   App app;
   shell.register_dialogs();
-  shell.on_close_requested(on_window_event);
+  shell.on_close_requested([&close_hooks](Shell& ready) { close_hooks.on_window_event(ready); });
+  shell.on_page_gone([&close_hooks](Shell& ready) { close_hooks.on_page_gone(ready); });
   shell.on_setup([&app](Shell& ready) { return setup_app(ready, app); });
   // Setup manages the state before the media server starts and before the
   // page exists, so every media request finds the library.
@@ -92,7 +99,7 @@ void run(ShellVariant variant) {
   if (!shell.build(std::string(kIdentifier), app.context.capability)) {
     fatal("Could not initialize " + std::string(kProductName));
   }
-  auto status = shell.run(on_run_event);
+  auto status = shell.run([&close_hooks](Shell& ready) { close_hooks.on_run_event(ready); });
   if (!status) fatal(std::string(kProductName) + " could not start: " + status.error());
   end_process(*status);
 }

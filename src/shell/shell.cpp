@@ -4,11 +4,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <csignal>
 #include <optional>
 #include <stdexcept>
 
 #include "shell/downloads/download_saving.h"
+#include "shell/exit_signals.h"
 #include "shell/ipc_gate.h"
 #include "shell/media_origin/loopback_media_server.h"
 #include "shell/navigation_policy.h"
@@ -28,6 +28,7 @@ struct Shell::Impl {
   std::unique_ptr<PresentedDialogs> dialogs;
   Hook close_hook;
   Hook exit_hook;
+  Hook page_gone_hook;
   std::function<Status(Shell&)> setup;
   MediaHandler media_handler;
   CommandHandler command_handler;
@@ -83,7 +84,9 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 }
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-  static_cast<PageChannel*>(data)->page_died();
+  auto& impl = *static_cast<Shell::Impl*>(data);
+  impl.channel->page_died();
+  if (impl.page_gone_hook) impl.page_gone_hook(impl.shell);
 }
 
 WebKitWebContext* new_web_context(const MainWindowSpec& spec) {
@@ -108,6 +111,8 @@ void Shell::register_dialogs() {
 
 void Shell::on_close_requested(Hook hook) { impl_->close_hook = std::move(hook); }
 
+void Shell::on_page_gone(Hook hook) { impl_->page_gone_hook = std::move(hook); }
+
 void Shell::on_setup(std::function<Status(Shell&)> setup) { impl_->setup = std::move(setup); }
 
 void Shell::register_media_handler(MediaHandler handler) {
@@ -131,7 +136,7 @@ Status Shell::build(std::string application_id, std::vector<std::string> capabil
 
 Result<int> Shell::run(Hook on_exit_requested) {
   impl_->exit_hook = std::move(on_exit_requested);
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal_number, on_exit_signal, impl_.get());
+  for (int signal_number : kExitSignals) g_unix_signal_add(signal_number, on_exit_signal, impl_.get());
   const int status = g_application_run(G_APPLICATION(impl_->application), 0, nullptr);
   if (impl_->setup_error) return *impl_->setup_error;
   return status;
@@ -166,8 +171,7 @@ Status Shell::create_main_window(MainWindowSpec spec) {
   g_object_unref(content);
   install_navigation_policy(impl_->view, kept.guard, *impl_->channel, *impl_->downloads);
   g_signal_connect(impl_->view, "load-changed", G_CALLBACK(on_load_changed), impl_->channel.get());
-  g_signal_connect(impl_->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-                   impl_->channel.get());
+  g_signal_connect(impl_->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), impl_.get());
 
   impl_->window = GTK_WINDOW(gtk_application_window_new(impl_->application));
   gtk_window_set_title(impl_->window, kept.title.c_str());

@@ -52,6 +52,9 @@ class Shell final : public EventSink {
   void register_dialogs();
   // The window's close box, the window manager's close request.
   void on_close_requested(Hook hook);
+  // The page's web process ended (a crash, a kill); nobody listens until a
+  // new document is committed.
+  void on_page_gone(Hook hook);
   void on_setup(std::function<Status(Shell&)> setup);
   void register_media_handler(MediaHandler handler);
   void register_command_handler(CommandHandler handler);

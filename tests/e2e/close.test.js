@@ -4,8 +4,8 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, renameSync, rmdirSync } from "node:fs";
 import { join } from "node:path";
 import { spawnSync } from "node:child_process";
-import { sleep, until, withApp } from "./harness.js";
-import { dragNode, pageSettled, projectFolder, readProjectRecord, toast } from "./editor-page.js";
+import { childrenOf, isAlive, sleep, until, withApp } from "./harness.js";
+import { click, dragNode, pageSettled, projectFolder, readProjectRecord, toast, typeInto } from "./editor-page.js";
 
 // An open form in the editor dialog stands for any edit in progress.
 const openEditForm = (app) =>
@@ -73,20 +73,21 @@ test("the window stays open while the last edit cannot be written, and closes on
   });
 });
 
-function childrenOf(pid) {
-  const tasks = spawnSync("sh", ["-c", `cat /proc/${pid}/task/*/children`], { encoding: "utf8" }).stdout;
-  return tasks.split(/\s+/).filter(Boolean).map(Number);
-}
-
 function commandOf(pid) {
   return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
 }
 
+const webProcessesOf = (pid) => childrenOf(pid).filter((child) => commandOf(child).startsWith("WebKitWebProces"));
+
+function killWebProcesses(app) {
+  const web = webProcessesOf(app.pid);
+  assert.ok(web.length > 0, "a web process");
+  for (const pid of web) process.kill(pid, "SIGKILL");
+}
+
 test("after the web process died a close request closes the window at once", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
-    const web = childrenOf(app.pid).filter((pid) => commandOf(pid).startsWith("WebKitWebProces"));
-    assert.ok(web.length > 0, "a web process");
-    for (const pid of web) process.kill(pid, "SIGKILL");
+    killWebProcesses(app);
     await sleep(500);
     app.windowHelper("close");
     await until(() => app.exitStatus !== null, { what: "the process to end" });
@@ -94,3 +95,53 @@ test("after the web process died a close request closes the window at once", asy
     assert.equal(spawnSync("flock", ["-n", app.libraryLock, "true"]).status, 0, "library.lock is free");
   });
 });
+
+test("when the web process ends after a close was asked of the page, the program ends at once", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    await pageSettled(app);
+    await openEditForm(app);
+    app.windowHelper("close");
+    await until(async () => (await toast(app)).text === "Save or cancel the open edit before closing the app.", {
+      what: "the close guard's notice",
+    });
+    killWebProcesses(app);
+    await until(() => app.exitStatus !== null, { what: "the process to end" });
+    assert.equal(app.exitStatus, "0");
+    assert.ok(app.lockIsFree(), "library.lock is free");
+  });
+});
+
+// The process group's id, from /proc/<pid>/stat (after the command's name,
+// which may hold spaces: state, parent, group).
+function processGroupOf(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+  return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[2]);
+}
+
+// A terminal's Ctrl+C sends SIGINT to its job's whole process group, which
+// holds the web view's processes too; `kill -- -PGID` sends any signal so.
+for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) {
+  test(`${signal} to the program's whole process group saves the node just added and ends with 0`, async (t) => {
+    await withApp(t, { screen: "1920x1080" }, async (app) => {
+      await pageSettled(app);
+      // The launcher starts the program with job control, as a terminal does.
+      assert.equal(processGroupOf(app.pid), app.pid, "the program leads its own process group");
+      const children = childrenOf(app.pid);
+      assert.ok(children.every((pid) => processGroupOf(pid) === app.pid), "the web view's processes are in its group");
+
+      const label = `Lead before ${signal}`;
+      await click(app, '#app .canvas-tools [data-action="add-node"]');
+      await typeInto(app, '#editor-form input[name="label"]', label);
+      await click(app, '#editor-dialog button[type="submit"]');
+      // Well within the autosave's delay: the node is not written yet.
+      await sleep(150);
+      process.kill(-app.pid, signal);
+      await until(() => app.exitStatus !== null, { timeout: 10000, what: "the process to end" });
+      assert.equal(app.exitStatus, "0");
+      const saved = readProjectRecord(app, "current.json");
+      assert.ok(saved.graph.nodes.some((node) => node.label === label), "the node is on disk");
+      assert.ok(app.lockIsFree(), "library.lock is free");
+      await until(() => children.every((pid) => !isAlive(pid)), { what: "the web view's processes to end" });
+    });
+  });
+}

@@ -66,7 +66,7 @@ export function safeName(text) {
 }
 
 // A zombie has ended; only its parent has yet to collect its status.
-function isAlive(pid) {
+export function isAlive(pid) {
   try {
     process.kill(pid, 0);
   } catch {
@@ -77,6 +77,12 @@ function isAlive(pid) {
   } catch {
     return false;
   }
+}
+
+// The processes that `pid` started and that have not ended yet.
+export function childrenOf(pid) {
+  const tasks = spawnSync("sh", ["-c", `cat /proc/${pid}/task/*/children`], { encoding: "utf8" }).stdout;
+  return tasks.split(/\s+/).filter(Boolean).map(Number);
 }
 
 export async function endProcess(pid) {
@@ -339,10 +345,13 @@ export class App {
   }
 
   // An unclean exit: the program killed by its id, its session let go.
+  // The web view's processes end with it, leaving nothing behind.
   async crash() {
     const pid = this.pid;
+    const children = childrenOf(pid);
     process.kill(pid, "SIGKILL");
     await until(() => !isAlive(pid), { what: "the killed program to end" });
+    await until(() => children.every((child) => !isAlive(child)), { what: "the killed program's web processes to end" });
     await withTimeout(this.driver.quit(), 10000, "ending the session").catch(() => {});
     this.driver = null;
   }
