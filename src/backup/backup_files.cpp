@@ -25,7 +25,7 @@ Result<CopiedAttachment> copy_into_backup(const ListedAttachment& attachment,
                                           const std::atomic<bool>& cancel, const ChunkHandler& on_chunk) {
   const std::filesystem::path target = backup_folder / attachment.path;
   if (Status created = create_folders(target.parent_path()); !created) return failure(created.error());
-  Result<OpenRegularFile> source = open_regular_file(attachment.source);
+  Result<OpenRegularFile> source = open_listed_attachment(attachment);
   if (!source) return failure(source.error());
   Result<UniqueFd> copy = create_new_file(target);
   if (!copy) return failure(copy.error());
@@ -49,9 +49,7 @@ Status flush_backup_copy(const CopiedAttachment& copied, const std::filesystem::
 
 Status verify_backup_copy(const CopiedAttachment& copied, const std::filesystem::path& backup_folder,
                           CopyBuffer& buffer, const std::atomic<bool>& cancel) {
-  Result<std::filesystem::path> file = resolve_inside(backup_folder, copied.path);
-  if (!file) return failure(file.error());
-  Result<OpenRegularFile> opened = open_regular_file(*file);
+  Result<OpenRegularFile> opened = open_inside(backup_folder, copied.path);
   if (!opened) return failure(opened.error());
   Sha256 digest;
   Result<std::uint64_t> count = read_chunks(opened->fd.get(), buffer, cancel, [&](std::string_view chunk) {

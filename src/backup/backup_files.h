@@ -37,7 +37,7 @@ Result<CopiedAttachment> copy_into_backup(const ListedAttachment& attachment,
 Status flush_backup_copy(const CopiedAttachment& copied, const std::filesystem::path& backup_folder);
 
 // Reads the copy back: a regular file inside the backup folder (the messages
-// of resolve_inside otherwise) with the kept size and digest, otherwise
+// of open_inside otherwise) with the kept size and digest, otherwise
 // "Backup verification failed: {path}".
 Status verify_backup_copy(const CopiedAttachment& copied, const std::filesystem::path& backup_folder,
                           CopyBuffer& buffer, const std::atomic<bool>& cancel);

@@ -23,9 +23,9 @@ bool has_pdf_extension(std::string_view path) {
 
 Result<bool> may_be_framed(const ExportSnapshot& snapshot, const nlohmann::json& attachment) {
   if (!has_pdf_extension(string_member(attachment, "path"))) return false;
-  Result<std::filesystem::path> file = stored_attachment_file(snapshot, string_member(attachment, "id"));
+  Result<OpenRegularFile> file = open_stored_attachment(snapshot, string_member(attachment, "id"));
   if (!file) return failure(file.error());
-  Result<std::string> head = read_regular_file_head(*file, kPdfSignatureWindow);
+  Result<std::string> head = read_file_head(*file, kPdfSignatureWindow);
   if (!head) return failure(head.error());
   return holds_pdf_signature(*head);
 }

@@ -24,7 +24,7 @@ bool holds_pdf_signature(std::string_view first_bytes);
 // any letter case) and its stored file holds the PDF signature; any other is
 // given as "application/octet-stream", which the page offers without a
 // preview. The files themselves are exported unchanged. A stored file that
-// cannot be found or read answers stored_attachment_file's or the file
+// cannot be found or read answers open_stored_attachment's or the file
 // system's text.
 Result<nlohmann::json> graph_for_presentation_page(const ExportSnapshot& snapshot);
 

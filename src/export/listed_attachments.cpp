@@ -1,30 +1,38 @@
 #include "export/listed_attachments.h"
 
-#include <sys/stat.h>
-
 #include "store/graph_fields.h"
 #include "store/lossy_text.h"
-#include "store/path_query.h"
 #include "store/resolve_inside.h"
 
 namespace pelorin {
 namespace {
 
+Result<std::string> stored_path_of(const ExportSnapshot& snapshot, const std::string& id) {
+  const auto stored = snapshot.files.find(id);
+  if (stored == snapshot.files.end()) return failure("Missing committed attachment.");
+  return stored->second;
+}
+
 Result<ListedAttachment> list_attachment(const ExportSnapshot& snapshot, const nlohmann::json& attachment) {
-  Result<std::filesystem::path> source = stored_attachment_file(snapshot, string_member(attachment, "id"));
-  if (!source) return failure(source.error());
-  Result<struct stat> attributes = own_attributes(*source);
-  if (!attributes) return failure(attributes.error());
-  return ListedAttachment{string_member(attachment, "path"), std::move(*source),
-                          static_cast<std::uint64_t>(attributes->st_size)};
+  Result<std::string> stored = stored_path_of(snapshot, string_member(attachment, "id"));
+  if (!stored) return failure(stored.error());
+  ListedAttachment listed{string_member(attachment, "path"), snapshot.project_folder, std::move(*stored), 0};
+  Result<OpenRegularFile> file = open_listed_attachment(listed);
+  if (!file) return failure(file.error());
+  listed.size = file->size;
+  return listed;
 }
 
 }  // namespace
 
-Result<std::filesystem::path> stored_attachment_file(const ExportSnapshot& snapshot, const std::string& id) {
-  const auto stored = snapshot.files.find(id);
-  if (stored == snapshot.files.end()) return failure("Missing committed attachment.");
-  return resolve_inside(snapshot.project_folder, stored->second);
+Result<OpenRegularFile> open_stored_attachment(const ExportSnapshot& snapshot, const std::string& id) {
+  Result<std::string> stored = stored_path_of(snapshot, id);
+  if (!stored) return failure(stored.error());
+  return open_inside(snapshot.project_folder, *stored);
+}
+
+Result<OpenRegularFile> open_listed_attachment(const ListedAttachment& attachment) {
+  return open_inside(attachment.project_folder, attachment.stored);
 }
 
 Result<std::vector<ListedAttachment>> list_snapshot_attachments(const ExportSnapshot& snapshot) {

@@ -10,23 +10,29 @@
 
 #include "common/result.h"
 #include "store/project_library.h"
+#include "store/regular_file.h"
 
 namespace pelorin {
 
 struct ListedAttachment {
-  std::string path;                // the attachment's document path
-  std::filesystem::path source;    // canonical path of its stored file
-  std::uint64_t size = 0;          // the stored file's length when listed
+  std::string path;                      // the attachment's document path
+  std::filesystem::path project_folder;  // where its stored file is
+  std::string stored;                    // the stored file, "objects/<uuid>"
+  std::uint64_t size = 0;                // the stored file's length when listed
 };
 
-// The canonical path of the stored file of the attachment `id`. An id
-// without a `files` entry answers "Missing committed attachment."; a stored
-// file that is missing, a link, outside the project folder or not a regular
-// file answers the message of resolve_inside.
-Result<std::filesystem::path> stored_attachment_file(const ExportSnapshot& snapshot, const std::string& id);
+// The stored file of the attachment `id`, open for reading. An id without a
+// `files` entry answers "Missing committed attachment."; a stored file that
+// is missing, a link, outside the project folder or not a regular file
+// answers the message of open_inside.
+Result<OpenRegularFile> open_stored_attachment(const ExportSnapshot& snapshot, const std::string& id);
+
+// The stored file of a listed attachment, open for reading, as
+// open_stored_attachment opens it.
+Result<OpenRegularFile> open_listed_attachment(const ListedAttachment& attachment);
 
 // One entry per element of the graph's `attachments`, in order (see
-// stored_attachment_file for the failures).
+// open_stored_attachment for the failures).
 Result<std::vector<ListedAttachment>> list_snapshot_attachments(const ExportSnapshot& snapshot);
 
 // `total` plus the listed sizes, or nothing when the sum leaves the unsigned

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kTooLargeText = "Transcript playback data exceeds the 16 MiB limit.";
 
 Result<nlohmann::json> read_transcript(const ExportSnapshot& snapshot, const std::string& id) {
-  Result<std::filesystem::path> file = stored_attachment_file(snapshot, id);
+  Result<OpenRegularFile> file = open_stored_attachment(snapshot, id);
   if (!file) return failure(file.error());
   return read_json_limited(*file, kJsonFileLimit);
 }

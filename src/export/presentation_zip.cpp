@@ -45,7 +45,7 @@ Status copy_attachment_entry(StoredZipWriter& zip, const ListedAttachment& attac
                              EventSink& events) {
   if (Status open = check_export_cancelled(cancel); !open) return open;
   if (Status begun = zip.begin_file(entry_name, attachment.size); !begun) return begun;
-  Result<OpenRegularFile> source = open_regular_file(attachment.source);
+  Result<OpenRegularFile> source = open_listed_attachment(attachment);
   if (!source) return failure(source.error());
   progress.file = entry_name;
   Result<std::uint64_t> copied =

@@ -47,19 +47,21 @@ Result<std::uint64_t> copy_file_verified(const std::filesystem::path& source,
                                          const std::filesystem::path& target) {
   Result<OpenRegularFile> input = open_regular_file(source);
   if (!input) return failure(input.error());
-  Result<UniqueFd> output = create_new_file(target);
-  if (!output) return failure(output.error());
-  return copy_opened_file(*input, output->get());
+  return copy_file_verified(*input, target);
 }
 
-Result<std::uint64_t> copy_file_into_place(const std::filesystem::path& source,
+Result<std::uint64_t> copy_file_verified(const OpenRegularFile& source, const std::filesystem::path& target) {
+  Result<UniqueFd> output = create_new_file(target);
+  if (!output) return failure(output.error());
+  return copy_opened_file(source, output->get());
+}
+
+Result<std::uint64_t> copy_file_into_place(const OpenRegularFile& source,
                                            const std::filesystem::path& temp_folder,
                                            const std::filesystem::path& target) {
-  Result<OpenRegularFile> input = open_regular_file(source);
-  if (!input) return failure(input.error());
   Result<TempFile> temp = create_temp_file(temp_folder, kTempFilePrefix);
   if (!temp) return failure(temp.error());
-  Result<std::uint64_t> copied = copy_opened_file(*input, temp->fd.get());
+  Result<std::uint64_t> copied = copy_opened_file(source, temp->fd.get());
   if (!copied) return copied;
   if (Status moved = rename_noreplace(temp->path.path(), target); !moved) return failure(moved.error());
   temp->path.keep();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/result.h"
+#include "store/regular_file.h"
 
 namespace pelorin {
 
@@ -17,14 +18,17 @@ namespace pelorin {
 Result<std::uint64_t> copy_file_verified(const std::filesystem::path& source,
                                          const std::filesystem::path& target);
 
-// copy_file_verified into a temporary file (kTempFilePrefix) in
-// `temp_folder`, which then moves to `target` (which must not exist) only
-// once complete and flushed, so that a copy cut short, by a failure or by a
-// kill, never stands under the target's name. A failure removes the
-// temporary file; what a kill leaves is swept at start-up (see
-// remove_leftovers), so `temp_folder` must be one that the sweep searches and
-// on the file system of `target`.
-Result<std::uint64_t> copy_file_into_place(const std::filesystem::path& source,
+// The same from a source already open, from its length as it was opened.
+Result<std::uint64_t> copy_file_verified(const OpenRegularFile& source, const std::filesystem::path& target);
+
+// copy_file_verified of an open source into a temporary file
+// (kTempFilePrefix) in `temp_folder`, which then moves to `target` (which
+// must not exist) only once complete and flushed, so that a copy cut short,
+// by a failure or by a kill, never stands under the target's name. A
+// failure removes the temporary file; what a kill leaves is swept at
+// start-up (see remove_leftovers), so `temp_folder` must be one that the
+// sweep searches and on the file system of `target`.
+Result<std::uint64_t> copy_file_into_place(const OpenRegularFile& source,
                                            const std::filesystem::path& temp_folder,
                                            const std::filesystem::path& target);
 

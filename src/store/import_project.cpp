@@ -66,7 +66,7 @@ Result<StoredFiles> copy_attachments(const fs::path& graph_folder, const nlohman
   StoredFiles files;
   for (const nlohmann::json& attachment : attachments_of(document)) {
     const std::string path = string_member(attachment, "path");
-    Result<fs::path> source = resolve_inside(graph_folder, path);
+    Result<OpenRegularFile> source = open_inside(graph_folder, path);
     if (!source) return failure(read_attachment_error(path, graph_folder, source.error()));
     const std::string name = new_uuid_v4();
     Result<std::uint64_t> copied = copy_file_verified(*source, objects / name);
@@ -121,7 +121,7 @@ Result<nlohmann::json> read_import_graph(const fs::path& graph_folder) {
   if (!S_ISDIR(status.st_mode)) return failure("Choose the extracted folder that directly contains graph.json.");
   if (Status found = find_graph_json(graph_folder); !found) return failure(found.error());
 
-  Result<fs::path> file = resolve_inside(graph_folder, "graph.json");
+  Result<OpenRegularFile> file = open_inside(graph_folder, "graph.json");
   if (!file) return failure(cannot_read_graph_message(graph_folder, file.error()));
   Result<nlohmann::json> document = read_json_limited(*file, kJsonFileLimit);
   if (!document) return failure(cannot_read_graph_message(graph_folder, document.error()));

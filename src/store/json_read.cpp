@@ -15,7 +15,13 @@ Result<nlohmann::json> parse_json_text(std::string_view text) {
 }
 
 Result<nlohmann::json> read_json_limited(const std::filesystem::path& path, std::size_t limit) {
-  Result<std::string> bytes = read_regular_file_head(path, limit + 1);
+  Result<OpenRegularFile> file = open_regular_file(path);
+  if (!file) return failure(file.error());
+  return read_json_limited(*file, limit);
+}
+
+Result<nlohmann::json> read_json_limited(const OpenRegularFile& file, std::size_t limit) {
+  Result<std::string> bytes = read_file_head(file, limit + 1);
   if (!bytes) return failure(bytes.error());
   if (bytes->size() > limit) return failure("JSON exceeds the metadata size limit.");
   return parse_json_text(*bytes);

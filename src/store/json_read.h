@@ -6,6 +6,7 @@
 
 #include "common/json_strict.h"
 #include "common/result.h"
+#include "store/regular_file.h"
 
 namespace pelorin {
 
@@ -20,6 +21,9 @@ inline constexpr std::size_t kJsonFileLimit = 16u * 1024 * 1024;
 // JSON value, optionally followed by white space (see parse_strict_json).
 // Only regular files are read (see open_regular_file).
 Result<nlohmann::json> read_json_limited(const std::filesystem::path& path, std::size_t limit);
+
+// The same of a file already open.
+Result<nlohmann::json> read_json_limited(const OpenRegularFile& file, std::size_t limit);
 
 // The parsing half of read_json_limited, for JSON that is already in memory.
 Result<nlohmann::json> parse_json_text(std::string_view text);

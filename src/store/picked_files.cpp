@@ -1,5 +1,10 @@
 // Copying files that the user picked into the open project.
+#include <fcntl.h>
+
+#include <cerrno>
+
 #include "store/copy_file.h"
+#include "store/io_error.h"
 #include "store/lossy_text.h"
 #include "store/mime_types.h"
 #include "store/path_query.h"
@@ -12,6 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const char* const kNotRegular = "Select regular files, without symbolic links.";
+
+std::string refused_pick(mode_t) { return kNotRegular; }
+
+// Opened without following a link as its last name, and judged again on the
+// open descriptor: a name swapped for a link (ELOOP) or for another kind of
+// file (a socket cannot be opened: ENXIO) after the check on the path is
+// refused as well, and the file copied is the file judged.
+Result<OpenRegularFile> open_picked_file(const fs::path& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return failure(errno == ELOOP || errno == ENXIO ? kNotRegular : io_error_text(errno));
+  return regular_file_on(std::move(fd), refused_pick);
+}
+
 Result<std::string> picked_file_name(const fs::path& path) {
   const fs::path name = path.filename();
   if (name.empty() || name == "." || name == "..") return failure("Missing file name.");
@@ -23,14 +42,16 @@ Result<AssetRecord> copy_picked_file(ProjectSession& session, const fs::path& pa
   if (!status) return failure(status.error());
   // Judged before anything is opened: a FIFO, socket or device could block
   // the copy or never end, and a link could lead anywhere.
-  if (!S_ISREG(status->st_mode)) return failure("Select regular files, without symbolic links.");
+  if (!S_ISREG(status->st_mode)) return failure(kNotRegular);
+  Result<OpenRegularFile> file = open_picked_file(path);
+  if (!file) return failure(file.error());
 
   const std::string object = new_uuid_v4();
   const std::string stored = "objects/" + object;
   // Copied beside objects/, in the project folder whose temporary files
   // start-up sweeps, so that objects/ only ever holds complete files.
   Result<std::uint64_t> copied =
-      copy_file_into_place(path, session.project_folder, session.project_folder / stored);
+      copy_file_into_place(*file, session.project_folder, session.project_folder / stored);
   if (!copied) return failure(copied.error());
 
   const std::string mime = mime_type_for_path(path);

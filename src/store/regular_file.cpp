@@ -29,22 +29,25 @@ Result<std::string> read_at_most(int fd, std::size_t max_bytes, std::uint64_t si
   return bytes;
 }
 
+std::string refused_as_read_would(mode_t kind) { return io_error_text(S_ISDIR(kind) ? EISDIR : EINVAL); }
+
 }  // namespace
+
+Result<OpenRegularFile> regular_file_on(UniqueFd fd, NotRegularText refusal) {
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) return failure(io_error_text(errno));
+  if (!S_ISREG(status.st_mode)) return failure(refusal(status.st_mode));
+  return OpenRegularFile{std::move(fd), static_cast<std::uint64_t>(status.st_size)};
+}
 
 Result<OpenRegularFile> open_regular_file(const std::filesystem::path& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return failure(io_error_text(errno));
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) return failure(io_error_text(errno));
-  if (S_ISDIR(status.st_mode)) return failure(io_error_text(EISDIR));
-  if (!S_ISREG(status.st_mode)) return failure(io_error_text(EINVAL));
-  return OpenRegularFile{std::move(fd), static_cast<std::uint64_t>(status.st_size)};
+  return regular_file_on(std::move(fd), refused_as_read_would);
 }
 
-Result<std::string> read_regular_file_head(const std::filesystem::path& path, std::size_t max_bytes) {
-  Result<OpenRegularFile> file = open_regular_file(path);
-  if (!file) return failure(file.error());
-  return read_at_most(file->fd.get(), max_bytes, file->size);
+Result<std::string> read_file_head(const OpenRegularFile& file, std::size_t max_bytes) {
+  return read_at_most(file.fd.get(), max_bytes, file.size);
 }
 
 }  // namespace pelorin

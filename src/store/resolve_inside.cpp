@@ -1,39 +1,33 @@
 #include "store/resolve_inside.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
 
 #include "store/io_error.h"
+#include "store/open_beneath.h"
 
 namespace pelorin {
 namespace {
 
 namespace fs = std::filesystem;
 
+const char* const kLinkRefused = "Symbolic links are not accepted in projects.";
+const char* const kNotRegularInside = "File escapes its project or is not a regular file.";
+
 // The system calls end a path at its first NUL byte, so a stored path that
 // holds one would name a different file; it is refused as the OS refuses
 // an invalid argument.
-bool has_nul(const fs::path& path) {
-  return path.native().find('\0') != std::string::npos;
-}
+bool has_nul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
 
 Result<fs::path> canonical_path(const fs::path& path) {
-  if (has_nul(path)) return failure(io_error_text(EINVAL));
+  if (has_nul(path.native())) return failure(io_error_text(EINVAL));
   std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), &::free);
   if (!resolved) return failure(io_error_text(errno));
   return fs::path(resolved.get());
-}
-
-Result<struct stat> own_attributes(const fs::path& path) {
-  if (has_nul(path)) return failure(io_error_text(EINVAL));
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) return failure(io_error_text(errno));
-  return status;
 }
 
 bool is_unsafe_part(std::string_view part) {
@@ -41,13 +35,51 @@ bool is_unsafe_part(std::string_view part) {
          part.find_first_of(":\\") != std::string_view::npos;
 }
 
-bool lies_inside(const fs::path& path, const fs::path& base) {
-  return std::mismatch(base.begin(), base.end(), path.begin(), path.end()).first == base.end();
+// A socket, or a device without its driver, cannot be opened at all (ENXIO):
+// it is no regular file either.
+std::string open_failure_text(int error) {
+  if (error == ELOOP) return kLinkRefused;
+  if (error == ENXIO) return kNotRegularInside;
+  return io_error_text(error);
 }
 
-bool names_regular_file(const fs::path& canonical) {
-  Result<struct stat> status = own_attributes(canonical);
-  return status && S_ISREG(status->st_mode);
+Result<UniqueFd> open_path_beneath(int base, std::string_view path, int flags) {
+  if (has_nul(path)) return failure(io_error_text(EINVAL));
+  UniqueFd fd = open_beneath(base, std::string(path).c_str(), flags);
+  if (!fd.valid()) return failure(open_failure_text(errno));
+  return fd;
+}
+
+// Answers as a walk that examines the parts in order would: a part that
+// fails before the first unsafe one answers its own failure.
+Result<UniqueFd> open_parts_beneath(int base, std::string_view relative, int flags) {
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = relative.find('/', start);
+    const std::string_view part = relative.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (is_unsafe_part(part)) {
+      if (start > 0) {
+        Result<UniqueFd> before = open_path_beneath(base, relative.substr(0, start - 1), O_PATH);
+        if (!before) return failure(before.error());
+      }
+      return failure("Unsafe managed path.");
+    }
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return open_path_beneath(base, relative, flags);
+}
+
+std::string refused_inside(mode_t) { return kNotRegularInside; }
+
+// O_PATH only finds the file, O_RDONLY | O_NONBLOCK opens it for reading
+// without waiting for a FIFO's writer.
+Result<OpenRegularFile> open_regular_inside(const fs::path& base, std::string_view relative, int flags) {
+  if (has_nul(base.native())) return failure(io_error_text(EINVAL));
+  UniqueFd folder(::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) return failure(io_error_text(errno));
+  Result<UniqueFd> fd = open_parts_beneath(folder.get(), relative, flags);
+  if (!fd) return failure(fd.error());
+  return regular_file_on(std::move(*fd), refused_inside);
 }
 
 }  // namespace
@@ -55,28 +87,14 @@ bool names_regular_file(const fs::path& canonical) {
 Result<fs::path> resolve_inside(const fs::path& base, std::string_view relative) {
   Result<fs::path> canonical_base = canonical_path(base);
   if (!canonical_base) return failure(canonical_base.error());
+  // With no link and no "." or ".." part, base and parts joined are canonical.
+  Result<OpenRegularFile> found = open_regular_inside(*canonical_base, relative, O_PATH);
+  if (!found) return failure(found.error());
+  return *canonical_base / relative;
+}
 
-  fs::path joined = *canonical_base;
-  std::string_view rest = relative;
-  for (bool more = true; more;) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    more = slash != std::string_view::npos;
-    if (more) rest.remove_prefix(slash + 1);
-
-    if (is_unsafe_part(part)) return failure("Unsafe managed path.");
-    joined /= part;
-    Result<struct stat> status = own_attributes(joined);
-    if (!status) return failure(status.error());
-    if (S_ISLNK(status->st_mode)) return failure("Symbolic links are not accepted in projects.");
-  }
-
-  Result<fs::path> canonical = canonical_path(joined);
-  if (!canonical) return failure(canonical.error());
-  if (!lies_inside(*canonical, *canonical_base) || !names_regular_file(*canonical)) {
-    return failure("File escapes its project or is not a regular file.");
-  }
-  return canonical;
+Result<OpenRegularFile> open_inside(const fs::path& base, std::string_view relative) {
+  return open_regular_inside(base, relative, O_RDONLY | O_NONBLOCK);
 }
 
 }  // namespace pelorin

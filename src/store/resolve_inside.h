@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "store/regular_file.h"
 
 namespace pelorin {
 
@@ -14,9 +15,16 @@ namespace pelorin {
 // gives "Unsafe managed path."; a part that cannot be examined gives the OS
 // text; a symbolic link gives "Symbolic links are not accepted in
 // projects."; a result that is outside the base or not a regular file gives
-// "File escapes its project or is not a regular file.". Callers open the
-// returned path, never the joined one.
+// "File escapes its project or is not a regular file.". Links in `base`
+// itself are followed.
 Result<std::filesystem::path> resolve_inside(const std::filesystem::path& base,
                                              std::string_view relative);
+
+// The same file opened for reading, with the same checks and answers, made
+// on the open descriptor: no name beneath `base` is followed if it is a link
+// by the time it is opened, and the file read is the file checked. Callers
+// that read a file of a folder that others can change open it here rather
+// than opening the path that resolve_inside answers.
+Result<OpenRegularFile> open_inside(const std::filesystem::path& base, std::string_view relative);
 
 }  // namespace pelorin

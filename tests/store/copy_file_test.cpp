@@ -110,6 +110,14 @@ std::vector<std::string> names_in(const fs::path& folder) {
   return names;
 }
 
+// Opens `source` as a caller does before it copies the file into place.
+Result<std::uint64_t> open_and_copy_into_place(const fs::path& source, const fs::path& temp_folder,
+                                               const fs::path& target) {
+  Result<OpenRegularFile> file = open_regular_file(source);
+  if (!file) return failure(file.error());
+  return copy_file_into_place(*file, temp_folder, target);
+}
+
 TEST(CopyFileIntoPlaceTest, OnlyACompleteCopyGetsTheTargetsNameAndNoTemporaryFileStays) {
   TempFolder folder;
   fs::create_directory(folder / "temp");
@@ -130,7 +138,7 @@ TEST(CopyFileIntoPlaceTest, OnlyACompleteCopyGetsTheTargetsNameAndNoTemporaryFil
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    Result<std::uint64_t> copied = copy_file_into_place(c.source, folder / "temp", folder / "objects" / c.target);
+    Result<std::uint64_t> copied = open_and_copy_into_place(c.source, folder / "temp", folder / "objects" / c.target);
     EXPECT_EQ(testing::error_of(copied), c.error);
     EXPECT_TRUE(fs::is_empty(folder / "temp"));
   }

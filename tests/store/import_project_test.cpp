@@ -1,5 +1,6 @@
 #include "store/import_project.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,6 +13,7 @@
 #include "store/json_text.h"
 #include "store/project_dir.h"
 #include "store/project_library.h"
+#include "name_swapper.h"
 #include "temp_folder.h"
 #include "validation/validate_graph.h"
 
@@ -189,6 +191,13 @@ TEST_F(ImportProject, AnUnreadableAttachmentLeavesNothingInTheLibrary) {
          fs::create_symlink("real.png", photo);
        },
        "Symbolic links are not accepted in projects."},
+      {"a file in a linked folder",
+       [](const fs::path& photo) {
+         const fs::path folder = photo.parent_path();
+         fs::rename(folder, folder.parent_path() / "real-img");
+         fs::create_directory_symlink("real-img", folder);
+       },
+       "Symbolic links are not accepted in projects."},
       {"a folder",
        [](const fs::path& photo) {
          fs::remove(photo);
@@ -204,6 +213,41 @@ TEST_F(ImportProject, AnUnreadableAttachmentLeavesNothingInTheLibrary) {
               "Cannot read attachment \"assets/img/quay.png\" in \"" + graph_folder.string() + "\": " + c.reason);
     EXPECT_TRUE(names_in(projects()).empty());
     EXPECT_FALSE(library().session.has_value());
+  }
+}
+
+// Another process keeps exchanging an attachment's file, or the folder on its
+// way, with a link to one outside, while the folder is imported again and
+// again: each import refuses the link or copies the file inside.
+TEST_F(ImportProject, ANameSwappedForALinkMeanwhileIsNeverFollowed) {
+  const std::string secret = "private bytes from outside";
+  fs::create_directories(temp_ / "outside/img");
+  write_text(temp_ / "outside/img/quay.png", secret);
+  struct Case {
+    const char* name;
+    const char* swapped;  // in the graph folder, exchanged with a link to the same below outside/
+  };
+  const Case cases[] = {{"the file", "assets/img/quay.png"}, {"a folder on the way", "assets/img"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path graph_folder = harbour_folder(std::string("source-") + c.name);
+    const fs::path swapped = graph_folder / c.swapped;
+    const fs::path link = swapped.string() + "-link";
+    fs::create_symlink(temp_ / "outside" / fs::path(c.swapped).lexically_relative("assets"), link);
+    std::size_t accepted = 0;
+    {
+      testing::NameSwapper swapper(swapped, link);
+      accepted = testing::accepted_attempts(60, 1000, [&] {
+        Result<ProjectPayload> imported = import_project_into_library(library(), graph_folder, true);
+        if (!imported) {
+          EXPECT_THAT(imported.error(), ::testing::HasSubstr(": Symbolic links are not accepted in projects."));
+        }
+        return imported.ok();
+      });
+      EXPECT_GT(swapper.exchanges(), 0u);
+    }
+    EXPECT_GT(accepted, 0u);
+    EXPECT_EQ(testing::objects_holding(projects(), secret), 0u);
   }
 }
 

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "library_fixture.h"
+#include "name_swapper.h"
 
 namespace pelorin {
 namespace {
@@ -71,24 +68,12 @@ TEST_F(PickedFilesTest, PickedFilesAreCopiedAndGetTokensInTheGivenOrder) {
   }
 }
 
-int bind_socket(const fs::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 TEST_F(PickedFilesTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
   testing::write_text(picked_ / "real.txt", "text");
   fs::create_directory(picked_ / "folder");
   fs::create_symlink(picked_ / "real.txt", picked_ / "link.txt");
   ASSERT_EQ(::mkfifo((picked_ / "fifo").c_str(), 0600), 0);
-  const int socket_fd = bind_socket(picked_ / "socket");
+  const int socket_fd = testing::bind_socket(picked_ / "socket");
   ASSERT_GE(socket_fd, 0);
 
   struct Case {
@@ -113,6 +98,40 @@ TEST_F(PickedFilesTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
   }
   ::close(socket_fd);
   EXPECT_EQ(stored_object_count(), 0u);
+}
+
+// Only the picked file's own name must not be a link: the folders on its
+// way are the user's, links or not.
+TEST_F(PickedFilesTest, AFileInALinkedFolderIsCopied) {
+  testing::write_text(picked_ / "real.txt", "text");
+  fs::create_directory_symlink(picked_, folder_ / "linked");
+  Result<std::vector<AssetRecord>> assets = copy_picked_attachments(library_, session_, {folder_ / "linked/real.txt"});
+  ASSERT_TRUE(assets) << assets.error();
+  EXPECT_EQ(testing::read_text(project_folder("g") / "objects" / assets->front().token), "text");
+}
+
+// Another process keeps exchanging the picked file with a link to a file
+// outside while it is picked again and again: each pick refuses the link or
+// copies the picked file.
+TEST_F(PickedFilesTest, AFileSwappedForALinkMeanwhileIsNeverFollowed) {
+  const std::string secret = "private bytes from outside";
+  testing::write_text(folder_ / "outside", secret);
+  testing::write_text(picked_ / "photo.png", "picked bytes");
+  fs::create_symlink(folder_ / "outside", picked_ / "photo-link");
+  std::size_t accepted = 0;
+  {
+    testing::NameSwapper swapper(picked_ / "photo.png", picked_ / "photo-link");
+    accepted = testing::accepted_attempts(100, 20000, [&] {
+      Result<std::vector<AssetRecord>> picked = copy_picked_attachments(library_, session_, {picked_ / "photo.png"});
+      if (!picked) {
+        EXPECT_EQ(picked.error(), kNotRegular);
+      }
+      return picked.ok();
+    });
+    EXPECT_GT(swapper.exchanges(), 0u);
+  }
+  EXPECT_GT(accepted, 0u);
+  EXPECT_EQ(testing::objects_holding(project_folder("g"), secret), 0u);
 }
 
 TEST_F(PickedFilesTest, FailureKeepsTheFilesCopiedBeforeIt) {

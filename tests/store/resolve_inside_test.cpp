@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
 
 #include "temp_folder.h"
 
@@ -12,7 +16,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 // A project folder with one stored file and the things a stored path must
-// not reach: links (pointing inside), a folder, a FIFO.
+// not reach: links (pointing inside), a folder, a FIFO, a socket.
 class ResolveInsideTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -21,10 +25,26 @@ class ResolveInsideTest : public ::testing::Test {
     fs::create_symlink("x", project_ / "objects" / "link");
     fs::create_directory_symlink("objects", project_ / "linked");
     ASSERT_EQ(::mkfifo((project_ / "objects" / "fifo").c_str(), 0600), 0);
+    socket_ = testing::bind_socket(project_ / "objects" / "socket");
+    ASSERT_GE(socket_, 0);
   }
+
+  void TearDown() override { ::close(socket_); }
 
   testing::TempFolder folder_;
   fs::path project_ = folder_ / "project";
+  int socket_ = -1;
+};
+
+// Both ways to reach a stored file, answering the failure text if any.
+using Reach = std::function<std::optional<std::string>(const fs::path& base, std::string_view relative)>;
+const std::pair<const char*, Reach> kReaches[] = {
+    {"resolve_inside", [](const fs::path& base, std::string_view relative) {
+       return testing::error_of(resolve_inside(base, relative));
+     }},
+    {"open_inside", [](const fs::path& base, std::string_view relative) {
+       return testing::error_of(open_inside(base, relative));
+     }},
 };
 
 TEST_F(ResolveInsideTest, StoredFileResolvesToItsCanonicalPath) {
@@ -60,13 +80,26 @@ TEST_F(ResolveInsideTest, RefusedPathsAnswerTheirMessage) {
       {"objects", escapes},
       {"objects/sub", escapes},
       {"objects/fifo", escapes},
+      {"objects/socket", escapes},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.relative);
-    Result<fs::path> path = resolve_inside(project_, c.relative);
-    ASSERT_FALSE(path) << *path;
-    EXPECT_EQ(path.error(), c.message);
+  for (const auto& [name, reach] : kReaches) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + " " + c.relative);
+      std::optional<std::string> error;
+      EXPECT_TRUE(testing::returns_without_blocking(project_ / "objects" / "fifo",
+                                                    [&] { error = reach(project_, c.relative); }));
+      EXPECT_EQ(error, c.message);
+    }
   }
+}
+
+TEST_F(ResolveInsideTest, OpenInsideOpensTheStoredFileForReading) {
+  Result<OpenRegularFile> file = open_inside(project_, "objects/x");
+  ASSERT_TRUE(file) << file.error();
+  EXPECT_EQ(file->size, 5u);
+  char bytes[8] = {};
+  EXPECT_EQ(::read(file->fd.get(), bytes, sizeof bytes), 5);
+  EXPECT_EQ(std::string(bytes), "bytes");
 }
 
 TEST_F(ResolveInsideTest, BaseReachedThroughALinkIsCanonicalisedFirst) {
@@ -74,12 +107,14 @@ TEST_F(ResolveInsideTest, BaseReachedThroughALinkIsCanonicalisedFirst) {
   Result<fs::path> path = resolve_inside(folder_ / "project-link", "objects/x");
   ASSERT_TRUE(path) << path.error();
   EXPECT_EQ(*path, fs::canonical(project_ / "objects" / "x"));
+  EXPECT_EQ(testing::error_of(open_inside(folder_ / "project-link", "objects/x")), std::nullopt);
 }
 
 TEST_F(ResolveInsideTest, MissingBaseGivesTheSystemText) {
-  Result<fs::path> path = resolve_inside(folder_ / "gone", "objects/x");
-  ASSERT_FALSE(path);
-  EXPECT_EQ(path.error(), "No such file or directory (os error 2)");
+  for (const auto& [name, reach] : kReaches) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(reach(folder_ / "gone", "objects/x"), "No such file or directory (os error 2)");
+  }
 }
 
 }  // namespace

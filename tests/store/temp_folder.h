@@ -38,6 +38,9 @@ std::vector<std::string> temp_file_names(const std::filesystem::path& folder);
 // instead of hanging. Answers whether the call returned in time.
 bool returns_without_blocking(const std::filesystem::path& fifo, const std::function<void()>& call);
 
+// A UNIX socket bound at `path`: its descriptor, or -1.
+int bind_socket(const std::filesystem::path& path);
+
 template <typename T>
 std::optional<std::string> error_of(const Result<T>& result) {
   if (result) return std::nullopt;
