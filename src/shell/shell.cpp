@@ -10,6 +10,7 @@
 #include "shell/downloads/download_saving.h"
 #include "shell/exit_signals.h"
 #include "shell/ipc_gate.h"
+#include "shell/main_thread.h"
 #include "shell/media_origin/loopback_media_server.h"
 #include "shell/navigation_policy.h"
 #include "shell/page_channel.h"
@@ -86,7 +87,11 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto& impl = *static_cast<Shell::Impl*>(data);
   impl.channel->page_died();
-  if (impl.page_gone_hook) impl.page_gone_hook(impl.shell);
+  // On a later turn of the loop: the hook may destroy the window, and a web
+  // view destroyed while it emits this signal crashes.
+  post_to_main_thread([&impl] {
+    if (impl.page_gone_hook) impl.page_gone_hook(impl.shell);
+  });
 }
 
 WebKitWebContext* new_web_context(const MainWindowSpec& spec) {
