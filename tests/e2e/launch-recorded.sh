@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The "browser binary" that WebKitWebDriver starts: runs the program under
 # test and records, for the test, when it started, its process id and its
-# exit status. Job control keeps SIGINT and SIGQUIT as the program expects.
+# exit status. Job control keeps SIGINT and SIGQUIT as the program expects
+# and starts the program as a terminal starts a job: as the leader of its
+# own process group, which its web processes join.
 set -m
 record="${PELORIN_E2E_RECORD:?}"
 
