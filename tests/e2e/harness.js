@@ -245,12 +245,9 @@ export class App {
   // downloads: the program's child named "WebKitNetworkPr" (the kernel keeps
   // 15 characters of a name).
   networkProcess() {
-    const pid = this.pid;
-    const found = readdirSync("/proc").filter((entry) => /^\d+$/.test(entry)).map(Number).filter((child) => {
+    const found = childrenOf(this.pid).filter((child) => {
       try {
-        const stat = readFileSync(`/proc/${child}/stat`, "utf8");
-        const [, parent] = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-        return Number(parent) === pid && stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")) === "WebKitNetworkPr";
+        return readFileSync(`/proc/${child}/comm`, "utf8").trim() === "WebKitNetworkPr";
       } catch {
         return false;  // ended meanwhile
       }
