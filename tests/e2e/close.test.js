@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, renameSync, rmdirSync } from "node:fs";
 import { join } from "node:path";
 import { spawnSync } from "node:child_process";
-import { childrenOf, isAlive, sleep, until, withApp } from "./harness.js";
+import { childrenOf, commandOf, isAlive, sleep, until, withApp } from "./harness.js";
 import { click, dragNode, pageSettled, projectFolder, readProjectRecord, toast, typeInto } from "./editor-page.js";
 
 // An open form in the editor dialog stands for any edit in progress.
@@ -73,11 +73,7 @@ test("the window stays open while the last edit cannot be written, and closes on
   });
 });
 
-function commandOf(pid) {
-  return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-}
-
-const webProcessesOf = (pid) => childrenOf(pid).filter((child) => commandOf(child).startsWith("WebKitWebProces"));
+const webProcessesOf = (pid) => childrenOf(pid).filter((child) => commandOf(child)?.startsWith("WebKitWebProces"));
 
 function killWebProcesses(app) {
   const web = webProcessesOf(app.pid);

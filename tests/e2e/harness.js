@@ -81,8 +81,24 @@ export function isAlive(pid) {
 
 // The processes that `pid` started and that have not ended yet.
 export function childrenOf(pid) {
-  const tasks = spawnSync("sh", ["-c", `cat /proc/${pid}/task/*/children`], { encoding: "utf8" }).stdout;
-  return tasks.split(/\s+/).filter(Boolean).map(Number);
+  const childrenOfTask = (task) => {
+    try {
+      return readFileSync(`/proc/${pid}/task/${task}/children`, "utf8");
+    } catch {
+      return "";  // the thread ended meanwhile
+    }
+  };
+  return readdirSync(`/proc/${pid}/task`).map(childrenOfTask).join(" ").split(/\s+/).filter(Boolean).map(Number);
+}
+
+// The name the kernel keeps of a process (its first 15 characters), or
+// null once it has ended.
+export function commandOf(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+  } catch {
+    return null;
+  }
 }
 
 export async function endProcess(pid) {
@@ -245,13 +261,7 @@ export class App {
   // downloads: the program's child named "WebKitNetworkPr" (the kernel keeps
   // 15 characters of a name).
   networkProcess() {
-    const found = childrenOf(this.pid).filter((child) => {
-      try {
-        return readFileSync(`/proc/${child}/comm`, "utf8").trim() === "WebKitNetworkPr";
-      } catch {
-        return false;  // ended meanwhile
-      }
-    });
+    const found = childrenOf(this.pid).filter((child) => commandOf(child) === "WebKitNetworkPr");
     assert.equal(found.length, 1, "one network process");
     return found[0];
   }
