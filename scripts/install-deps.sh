@@ -15,6 +15,8 @@ debian_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   nlohmann-json3-dev libpcre2-dev libssl-dev uuid-dev libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libx11-dev libxtst-dev
+  # Tests run the command runner with openat2 refused by a system call filter.
+  libseccomp-dev
   xvfb xauth webkit2gtk-driver gstreamer1.0-plugins-good gstreamer1.0-libav
   libgl1-mesa-dri
   unzip zip curl xclip

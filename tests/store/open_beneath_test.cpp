@@ -58,7 +58,7 @@ TEST_P(OpenBeneathTest, OpensAFileReachedWithoutLinks) {
   EXPECT_NE(::fcntl(fd.get(), F_GETFD) & FD_CLOEXEC, 0);
 }
 
-TEST_P(OpenBeneathTest, ALinkAnywhereOnTheWayFailsWithEloop) {
+TEST_P(OpenBeneathTest, ALinkAnywhereOnTheWayOrANameThatIsNotPlainFails) {
   struct Case {
     const char* relative;
     int flags;
@@ -72,6 +72,15 @@ TEST_P(OpenBeneathTest, ALinkAnywhereOnTheWayFailsWithEloop) {
       {"linked/b/file", O_PATH, ELOOP},
       {"a/b/missing", O_RDONLY, ENOENT},
       {"a/b/file/more", O_RDONLY, ENOTDIR},
+      // Only plain names, whatever the caller checked: the walk never
+      // climbs out of the folder nor stays in it.
+      {"a/../a/b/file", O_RDONLY, EINVAL},
+      {"a/./b/file", O_RDONLY, EINVAL},
+      {"a//b/file", O_RDONLY, EINVAL},
+      {"..", O_PATH, EINVAL},
+      {".", O_PATH, EINVAL},
+      {"", O_PATH, EINVAL},
+      {"/etc/passwd", O_RDONLY, EINVAL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.relative) + (c.flags == O_PATH ? " (O_PATH)" : ""));
