@@ -21,14 +21,14 @@ const char* const kNotRegular = "Select regular files, without symbolic links.";
 
 std::string refused_pick(mode_t) { return kNotRegular; }
 
-// Opened without following a link as its last name, and judged again on the
-// open descriptor: a name swapped for a link (ELOOP) or for another kind of
-// file (a socket cannot be opened: ENXIO) after the check on the path is
-// refused as well, and the file copied is the file judged.
+// Found without following a link as its last name, and judged again on
+// that descriptor before it is opened for reading: a name swapped for a link
+// or for another kind of file after the check on the path is refused as
+// well, and the file copied is the file judged.
 Result<OpenRegularFile> open_picked_file(const fs::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.valid()) return failure(errno == ELOOP || errno == ENXIO ? kNotRegular : io_error_text(errno));
-  return regular_file_on(std::move(fd), refused_pick);
+  UniqueFd found(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!found.valid()) return failure(io_error_text(errno));
+  return regular_file_for_reading(std::move(found), refused_pick);
 }
 
 Result<std::string> picked_file_name(const fs::path& path) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "store/fd_io.h"
 #include "store/io_error.h"
@@ -40,10 +41,25 @@ Result<OpenRegularFile> regular_file_on(UniqueFd fd, NotRegularText refusal) {
   return OpenRegularFile{std::move(fd), static_cast<std::uint64_t>(status.st_size)};
 }
 
-Result<OpenRegularFile> open_regular_file(const std::filesystem::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+// The descriptor's own entry in /proc leads to the file it holds, not to
+// whatever its path names now.
+Result<OpenRegularFile> reopen_for_reading(OpenRegularFile found) {
+  const std::string own_entry = "/proc/self/fd/" + std::to_string(found.fd.get());
+  UniqueFd fd(::open(own_entry.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return failure(io_error_text(errno));
-  return regular_file_on(std::move(fd), refused_as_read_would);
+  return OpenRegularFile{std::move(fd), found.size};
+}
+
+Result<OpenRegularFile> regular_file_for_reading(UniqueFd found, NotRegularText refusal) {
+  Result<OpenRegularFile> judged = regular_file_on(std::move(found), refusal);
+  if (!judged) return judged;
+  return reopen_for_reading(std::move(*judged));
+}
+
+Result<OpenRegularFile> open_regular_file(const std::filesystem::path& path) {
+  UniqueFd found(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (!found.valid()) return failure(io_error_text(errno));
+  return regular_file_for_reading(std::move(found), refused_as_read_would);
 }
 
 Result<std::string> read_file_head(const OpenRegularFile& file, std::size_t max_bytes) {

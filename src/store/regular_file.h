@@ -1,9 +1,11 @@
 #pragma once
 // Opening a file for reading that must be a regular file. Paths reach us from
 // users and from stored settings, so a FIFO, socket, device or folder is
-// refused after a non-blocking open and is never read (a FIFO without a
-// writer would otherwise hang the caller). The type is judged on the open
-// descriptor, never on a path, which may name another file by then.
+// refused and never opened for reading (a FIFO without a writer would hang
+// the caller, a device may act on being opened). The file is first only
+// found (O_PATH), its type judged on that descriptor, never on a path, which
+// may name another file by then, and the descriptor judged is then opened
+// again for reading.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -24,9 +26,16 @@ struct OpenRegularFile {
 // (the st_mode of its attributes).
 using NotRegularText = std::string (*)(mode_t kind);
 
-// The file open on `fd` as a regular file; another kind of file answers
-// what `refusal` gives for it.
+// The file open on `fd` (for reading or only found) as a regular file;
+// another kind of file answers what `refusal` gives for it.
 Result<OpenRegularFile> regular_file_on(UniqueFd fd, NotRegularText refusal);
+
+// The regular file that `found` holds (opened with O_PATH and judged) opened
+// again for reading: the very file judged, whatever its path names by now.
+Result<OpenRegularFile> reopen_for_reading(OpenRegularFile found);
+
+// regular_file_on of `found` (opened with O_PATH), then reopen_for_reading.
+Result<OpenRegularFile> regular_file_for_reading(UniqueFd found, NotRegularText refusal);
 
 // A folder fails with the text of EISDIR, any other non-regular file with
 // the text of EINVAL, as reading them would.

@@ -35,13 +35,7 @@ bool is_unsafe_part(std::string_view part) {
          part.find_first_of(":\\") != std::string_view::npos;
 }
 
-// A socket, or a device without its driver, cannot be opened at all (ENXIO):
-// it is no regular file either.
-std::string open_failure_text(int error) {
-  if (error == ELOOP) return kLinkRefused;
-  if (error == ENXIO) return kNotRegularInside;
-  return io_error_text(error);
-}
+std::string open_failure_text(int error) { return error == ELOOP ? kLinkRefused : io_error_text(error); }
 
 Result<UniqueFd> open_path_beneath(int base, std::string_view path, int flags) {
   if (has_nul(path)) return failure(io_error_text(EINVAL));
@@ -52,7 +46,7 @@ Result<UniqueFd> open_path_beneath(int base, std::string_view path, int flags) {
 
 // Answers as a walk that examines the parts in order would: a part that
 // fails before the first unsafe one answers its own failure.
-Result<UniqueFd> open_parts_beneath(int base, std::string_view relative, int flags) {
+Result<UniqueFd> open_parts_beneath(int base, std::string_view relative) {
   for (std::size_t start = 0;;) {
     const std::size_t slash = relative.find('/', start);
     const std::string_view part = relative.substr(start, slash == std::string_view::npos ? slash : slash - start);
@@ -66,20 +60,24 @@ Result<UniqueFd> open_parts_beneath(int base, std::string_view relative, int fla
     if (slash == std::string_view::npos) break;
     start = slash + 1;
   }
-  return open_path_beneath(base, relative, flags);
+  return open_path_beneath(base, relative, O_PATH);
 }
 
 std::string refused_inside(mode_t) { return kNotRegularInside; }
 
-// O_PATH only finds the file, O_RDONLY | O_NONBLOCK opens it for reading
-// without waiting for a FIFO's writer.
-Result<OpenRegularFile> open_regular_inside(const fs::path& base, std::string_view relative, int flags) {
+// Only found (O_PATH), so that nothing but a regular file is ever opened
+// for reading.
+Result<OpenRegularFile> find_regular_inside(int base, std::string_view relative) {
+  Result<UniqueFd> fd = open_parts_beneath(base, relative);
+  if (!fd) return failure(fd.error());
+  return regular_file_on(std::move(*fd), refused_inside);
+}
+
+Result<UniqueFd> open_base(const fs::path& base) {
   if (has_nul(base.native())) return failure(io_error_text(EINVAL));
   UniqueFd folder(::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder.valid()) return failure(io_error_text(errno));
-  Result<UniqueFd> fd = open_parts_beneath(folder.get(), relative, flags);
-  if (!fd) return failure(fd.error());
-  return regular_file_on(std::move(*fd), refused_inside);
+  return folder;
 }
 
 }  // namespace
@@ -87,14 +85,24 @@ Result<OpenRegularFile> open_regular_inside(const fs::path& base, std::string_vi
 Result<fs::path> resolve_inside(const fs::path& base, std::string_view relative) {
   Result<fs::path> canonical_base = canonical_path(base);
   if (!canonical_base) return failure(canonical_base.error());
+  Result<UniqueFd> folder = open_base(*canonical_base);
+  if (!folder) return failure(folder.error());
   // With no link and no "." or ".." part, base and parts joined are canonical.
-  Result<OpenRegularFile> found = open_regular_inside(*canonical_base, relative, O_PATH);
+  Result<OpenRegularFile> found = find_regular_inside(folder->get(), relative);
   if (!found) return failure(found.error());
   return *canonical_base / relative;
 }
 
+Result<OpenRegularFile> open_inside(int base, std::string_view relative) {
+  Result<OpenRegularFile> found = find_regular_inside(base, relative);
+  if (!found) return found;
+  return reopen_for_reading(std::move(*found));
+}
+
 Result<OpenRegularFile> open_inside(const fs::path& base, std::string_view relative) {
-  return open_regular_inside(base, relative, O_RDONLY | O_NONBLOCK);
+  Result<UniqueFd> folder = open_base(base);
+  if (!folder) return failure(folder.error());
+  return open_inside(folder->get(), relative);
 }
 
 }  // namespace pelorin

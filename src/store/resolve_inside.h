@@ -27,4 +27,8 @@ Result<std::filesystem::path> resolve_inside(const std::filesystem::path& base,
 // than opening the path that resolve_inside answers.
 Result<OpenRegularFile> open_inside(const std::filesystem::path& base, std::string_view relative);
 
+// The same beneath the folder open on `base`, which is never looked up again
+// by its path.
+Result<OpenRegularFile> open_inside(int base, std::string_view relative);
+
 }  // namespace pelorin

@@ -68,7 +68,7 @@ TEST_F(PickedFilesTest, PickedFilesAreCopiedAndGetTokensInTheGivenOrder) {
   }
 }
 
-TEST_F(PickedFilesTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
+TEST_F(PickedFilesTest, AnythingButARegularFileIsRefusedWithoutBeingOpened) {
   testing::write_text(picked_ / "real.txt", "text");
   fs::create_directory(picked_ / "folder");
   fs::create_symlink(picked_ / "real.txt", picked_ / "link.txt");
@@ -80,7 +80,7 @@ TEST_F(PickedFilesTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
     fs::path path;
     std::string message;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {picked_ / "folder", kNotRegular},
       {picked_ / "link.txt", kNotRegular},
       {picked_ / "fifo", kNotRegular},
@@ -88,6 +88,8 @@ TEST_F(PickedFilesTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
       {"/dev/null", kNotRegular},
       {picked_ / "missing", "No such file or directory (os error 2)"},
   };
+  if (testing::make_device(picked_ / "device")) cases.push_back({picked_ / "device", kNotRegular});
+  testing::OpenWatch watch(picked_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
     std::optional<std::string> error;
@@ -98,6 +100,7 @@ TEST_F(PickedFilesTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
   }
   ::close(socket_fd);
   EXPECT_EQ(stored_object_count(), 0u);
+  EXPECT_EQ(watch.opened(), std::vector<std::string>{}) << "nothing but a regular file is opened";
 }
 
 // Only the picked file's own name must not be a link: the folders on its

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 // A project folder with one stored file and the things a stored path must
-// not reach: links (pointing inside), a folder, a FIFO, a socket.
+// not reach: links (pointing inside), a folder, a FIFO, a socket and, where
+// one may be made, a device.
 class ResolveInsideTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -27,6 +28,7 @@ class ResolveInsideTest : public ::testing::Test {
     ASSERT_EQ(::mkfifo((project_ / "objects" / "fifo").c_str(), 0600), 0);
     socket_ = testing::bind_socket(project_ / "objects" / "socket");
     ASSERT_GE(socket_, 0);
+    device_made_ = testing::make_device(project_ / "objects" / "device");
   }
 
   void TearDown() override { ::close(socket_); }
@@ -34,6 +36,7 @@ class ResolveInsideTest : public ::testing::Test {
   testing::TempFolder folder_;
   fs::path project_ = folder_ / "project";
   int socket_ = -1;
+  bool device_made_ = false;
 };
 
 // Both ways to reach a stored file, answering the failure text if any.
@@ -62,7 +65,7 @@ TEST_F(ResolveInsideTest, RefusedPathsAnswerTheirMessage) {
     std::string relative;
     std::string message;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"", unsafe},
       {"objects//x", unsafe},
       {"./objects/x", unsafe},
@@ -82,6 +85,8 @@ TEST_F(ResolveInsideTest, RefusedPathsAnswerTheirMessage) {
       {"objects/fifo", escapes},
       {"objects/socket", escapes},
   };
+  if (device_made_) cases.push_back({"objects/device", escapes});
+  testing::OpenWatch watch(project_ / "objects");
   for (const auto& [name, reach] : kReaches) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(name) + " " + c.relative);
@@ -91,15 +96,18 @@ TEST_F(ResolveInsideTest, RefusedPathsAnswerTheirMessage) {
       EXPECT_EQ(error, c.message);
     }
   }
+  EXPECT_EQ(watch.opened(), std::vector<std::string>{}) << "nothing but a regular file is opened";
 }
 
 TEST_F(ResolveInsideTest, OpenInsideOpensTheStoredFileForReading) {
+  testing::OpenWatch watch(project_ / "objects");
   Result<OpenRegularFile> file = open_inside(project_, "objects/x");
   ASSERT_TRUE(file) << file.error();
   EXPECT_EQ(file->size, 5u);
   char bytes[8] = {};
   EXPECT_EQ(::read(file->fd.get(), bytes, sizeof bytes), 5);
   EXPECT_EQ(std::string(bytes), "bytes");
+  EXPECT_EQ(watch.opened(), std::vector<std::string>{"x"});
 }
 
 TEST_F(ResolveInsideTest, BaseReachedThroughALinkIsCanonicalisedFirst) {

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -76,6 +78,29 @@ int bind_socket(const fs::path& path) {
   return fd;
 }
 
+bool make_device(const fs::path& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }
+
+OpenWatch::OpenWatch(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0) {
+    throw std::runtime_error("cannot watch " + folder.string());
+  }
+}
+
+OpenWatch::~OpenWatch() { ::close(fd_); }
+
+std::vector<std::string> OpenWatch::opened() {
+  std::vector<std::string> names;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t length; (length = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) names.emplace_back(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return names;
+}
+
 void expect_only_regular_files_opened(
     const fs::path& folder, const std::function<std::optional<std::string>(const fs::path&)>& open) {
   fs::create_directory(folder / "folder");
@@ -84,17 +109,20 @@ void expect_only_regular_files_opened(
     const char* name;
     const char* message;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"missing", "No such file or directory (os error 2)"},
       {"folder", "Is a directory (os error 21)"},
       {"fifo", "Invalid argument (os error 22)"},
   };
+  if (make_device(folder / "device")) cases.push_back({"device", "Invalid argument (os error 22)"});
+  OpenWatch watch(folder);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::optional<std::string> error;
     EXPECT_TRUE(returns_without_blocking(folder / "fifo", [&] { error = open(folder / c.name); }));
     EXPECT_EQ(error, c.message);
   }
+  EXPECT_EQ(watch.opened(), std::vector<std::string>{});
 }
 
 }  // namespace pelorin::testing

@@ -41,6 +41,26 @@ bool returns_without_blocking(const std::filesystem::path& fifo, const std::func
 // A UNIX socket bound at `path`: its descriptor, or -1.
 int bind_socket(const std::filesystem::path& path);
 
+// A character device at `path` with the numbers of /dev/null; false where
+// none may be made (without the right to, or on a nodev file system).
+bool make_device(const std::filesystem::path& path);
+
+// Sees the files opened in one folder (for reading or writing; a file only
+// found, with O_PATH, is not opened) from its making on.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::filesystem::path& folder);
+  ~OpenWatch();
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  // The names opened since the last call, in order.
+  std::vector<std::string> opened();
+
+ private:
+  int fd_;
+};
+
 template <typename T>
 std::optional<std::string> error_of(const Result<T>& result) {
   if (result) return std::nullopt;
@@ -48,8 +68,8 @@ std::optional<std::string> error_of(const Result<T>& result) {
 }
 
 // Checks that `open` (answering its failure text, if any) refuses a missing
-// name, a folder and a FIFO in `folder` with the system's text, and returns
-// at once for the FIFO.
+// name, a folder, a FIFO and a device in `folder` with the system's text,
+// returns at once for the FIFO, and never opens the FIFO or the device.
 void expect_only_regular_files_opened(
     const std::filesystem::path& folder,
     const std::function<std::optional<std::string>(const std::filesystem::path&)>& open);
