@@ -16,20 +16,24 @@
 
 namespace pelorin::bench {
 
-// Every file picker gets `files` (none by default); every question is
-// declined and every other picker dismissed.
+// Every file picker gets `files` (none by default) and every folder picker
+// `folder` (dismissed by default); every question is declined and the save
+// dialog dismissed.
 class PickingDialogs final : public Dialogs {
  public:
-  explicit PickingDialogs(std::vector<std::filesystem::path> files = {}) : files_(std::move(files)) {}
+  explicit PickingDialogs(std::vector<std::filesystem::path> files = {},
+                          std::optional<std::filesystem::path> folder = std::nullopt)
+      : files_(std::move(files)), folder_(std::move(folder)) {}
   bool ask(std::string, std::string, std::string) override { return false; }
   void tell(std::string, std::string) override {}
   void notify(std::string, std::string) override {}
   std::vector<std::filesystem::path> pick_files(std::string) override { return files_; }
-  std::optional<std::filesystem::path> pick_folder(std::string) override { return std::nullopt; }
+  std::optional<std::filesystem::path> pick_folder(std::string) override { return folder_; }
   std::optional<std::filesystem::path> save_file(std::string, std::string, FileFilter) override { return std::nullopt; }
 
  private:
   std::vector<std::filesystem::path> files_;
+  std::optional<std::filesystem::path> folder_;
 };
 
 class NoEvents final : public EventSink {
