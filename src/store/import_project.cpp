@@ -1,5 +1,6 @@
 #include "store/import_project.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -42,11 +43,11 @@ std::string cannot_read_graph_message(const fs::path& folder, std::string_view m
 }
 
 // graph.json must be there, links not followed, before it is resolved.
-Status find_graph_json(const fs::path& folder) {
+Status find_graph_json(const ImportFolder& folder) {
   struct stat status {};
-  if (::lstat((folder / "graph.json").c_str(), &status) == 0) return success();
-  if (errno == ENOENT) return failure(graph_json_not_found_message(folder));
-  return failure("Cannot access graph.json in " + quoted(folder) + ": " + io_error_text(errno));
+  if (::fstatat(folder.fd->get(), "graph.json", &status, AT_SYMLINK_NOFOLLOW) == 0) return success();
+  if (errno == ENOENT) return failure(graph_json_not_found_message(folder.path));
+  return failure("Cannot access graph.json in " + quoted(folder.path) + ": " + io_error_text(errno));
 }
 
 // A new id and title, so that the copy sits beside the project it conflicts
@@ -61,16 +62,16 @@ Status make_separate_copy(nlohmann::json& document) {
 
 // Copies every attachment file of the graph folder into `objects` under a
 // fresh name and answers the attachment id to stored path map.
-Result<StoredFiles> copy_attachments(const fs::path& graph_folder, const nlohmann::json& document,
+Result<StoredFiles> copy_attachments(const ImportFolder& graph_folder, const nlohmann::json& document,
                                      const fs::path& objects) {
   StoredFiles files;
   for (const nlohmann::json& attachment : attachments_of(document)) {
     const std::string path = string_member(attachment, "path");
-    Result<OpenRegularFile> source = open_inside(graph_folder, path);
-    if (!source) return failure(read_attachment_error(path, graph_folder, source.error()));
+    Result<OpenRegularFile> source = open_inside(graph_folder.fd->get(), path);
+    if (!source) return failure(read_attachment_error(path, graph_folder.path, source.error()));
     const std::string name = new_uuid_v4();
     Result<std::uint64_t> copied = copy_file_verified(*source, objects / name);
-    if (!copied) return failure(copy_attachment_error(path, graph_folder, copied.error()));
+    if (!copied) return failure(copy_attachment_error(path, graph_folder.path, copied.error()));
     files[string_member(attachment, "id")] = "objects/" + name;
   }
   // The copies are flushed; their names in the folder must be too.
@@ -80,7 +81,7 @@ Result<StoredFiles> copy_attachments(const fs::path& graph_folder, const nlohman
 
 // Builds the whole project in a staging folder and moves it into place in
 // one step; on failure the staging folder goes with everything in it.
-Status build_project_folder(const fs::path& root, const fs::path& graph_folder, nlohmann::json document,
+Status build_project_folder(const fs::path& root, const ImportFolder& graph_folder, nlohmann::json document,
                             const fs::path& project_folder) {
   Result<TempPath> staging = create_temp_dir(root / "projects", kImportStagingPrefix);
   if (!staging) return failure(staging.error());
@@ -113,24 +114,24 @@ std::string copy_attachment_error(std::string_view attachment_path, const fs::pa
          " into the app library: " + std::string(message);
 }
 
-Result<nlohmann::json> read_import_graph(const fs::path& graph_folder) {
+Result<nlohmann::json> read_import_graph(const ImportFolder& graph_folder) {
   struct stat status {};
-  if (::stat(graph_folder.c_str(), &status) != 0) {
-    return failure("Cannot access the selected folder " + quoted(graph_folder) + ": " + io_error_text(errno));
+  if (::fstat(graph_folder.fd->get(), &status) != 0) {
+    return failure("Cannot access the selected folder " + quoted(graph_folder.path) + ": " + io_error_text(errno));
   }
   if (!S_ISDIR(status.st_mode)) return failure("Choose the extracted folder that directly contains graph.json.");
   if (Status found = find_graph_json(graph_folder); !found) return failure(found.error());
 
-  Result<OpenRegularFile> file = open_inside(graph_folder, "graph.json");
-  if (!file) return failure(cannot_read_graph_message(graph_folder, file.error()));
+  Result<OpenRegularFile> file = open_inside(graph_folder.fd->get(), "graph.json");
+  if (!file) return failure(cannot_read_graph_message(graph_folder.path, file.error()));
   Result<nlohmann::json> document = read_json_limited(*file, kJsonFileLimit);
-  if (!document) return failure(cannot_read_graph_message(graph_folder, document.error()));
+  if (!document) return failure(cannot_read_graph_message(graph_folder.path, document.error()));
   if (std::optional<std::string> invalid = validate_graph(*document)) return failure(*invalid);
   return document;
 }
 
 Result<std::optional<std::string>> check_import_conflict(const ProjectLibrary& library,
-                                                         const fs::path& graph_folder) {
+                                                         const ImportFolder& graph_folder) {
   Result<nlohmann::json> document = read_import_graph(graph_folder);
   if (!document) return failure(document.error());
   Result<bool> taken = path_exists(project_dir_path(library.root, graph_id_of(*document)));
@@ -139,7 +140,7 @@ Result<std::optional<std::string>> check_import_conflict(const ProjectLibrary& l
   return std::optional<std::string>(string_member((*document)["graph"], "title"));
 }
 
-Result<ProjectPayload> import_project_into_library(ProjectLibrary& library, const fs::path& graph_folder,
+Result<ProjectPayload> import_project_into_library(ProjectLibrary& library, const ImportFolder& graph_folder,
                                                    bool separate_copy) {
   // Read again: the folder may have changed while the user was asked.
   Result<nlohmann::json> document = read_import_graph(graph_folder);

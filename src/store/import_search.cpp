@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,10 +49,6 @@ bool is_html_file_name(std::string_view name) {
   return ::strcasecmp(extension.c_str(), "htm") == 0 || ::strcasecmp(extension.c_str(), "html") == 0;
 }
 
-bool lies_at_or_below(const fs::path& path, const fs::path& base) {
-  return std::mismatch(base.begin(), base.end(), path.begin(), path.end()).first == base.end();
-}
-
 // Component by component, each name by its bytes; stable, so equal paths
 // keep the order in which the search found them.
 void sort_by_components(std::vector<fs::path>& folders) {
@@ -64,15 +59,11 @@ void sort_by_components(std::vector<fs::path>& folders) {
   });
 }
 
-// The canonical path, or the errno of the failure.
-std::pair<fs::path, int> canonical_or_errno(const fs::path& path) {
-  std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), &::free);
-  if (!resolved) return {fs::path(), errno};
-  return {fs::path(resolved.get()), 0};
-}
+using HeldFolder = std::shared_ptr<const UniqueFd>;
 
 struct PendingFolder {
-  fs::path path;
+  HeldFolder parent;  // the folder it was listed in; none for the chosen folder
+  fs::path path;      // for messages and the lists: the chosen folder's path and the names below it
   int depth = 0;
 };
 
@@ -81,13 +72,14 @@ struct CloseDir {
 };
 using DirHandle = std::unique_ptr<DIR, CloseDir>;
 
-// One search: its stack, visited set and entry count live only here.
+// One search: its stack, visited set and entry count live only here. A
+// pending folder keeps the one it was listed in open, so at most one open
+// folder per level waits on the stack.
 class ImportSearch {
  public:
-  ImportSearch(fs::path root, fs::path canonical_root)
-      : canonical_root_(std::move(canonical_root)) {
+  ImportSearch(fs::path root, HeldFolder root_folder) : root_folder_(std::move(root_folder)) {
     result_.root = std::move(root);
-    stack_.push_back({result_.root, 0});
+    stack_.push_back({nullptr, result_.root, 0});
   }
 
   Result<ImportSearchResult> run() {
@@ -103,54 +95,60 @@ class ImportSearch {
 
  private:
   Status search(const PendingFolder& folder) {
-    const bool is_root = folder.depth == 0;
-    struct stat own {};
-    if (::lstat(folder.path.c_str(), &own) != 0) return failed(folder.path, errno);
-    // Links below the chosen folder are never followed; the chosen folder
-    // itself was picked by the user and may be one.
-    if (!is_root && S_ISLNK(own.st_mode)) return success();
+    Result<HeldFolder> opened = folder.parent ? open_below(folder) : root_folder_;
+    if (!opened) return failure(opened.error());
+    // A link below the chosen folder is never followed.
+    if (!*opened) return success();
+    const int fd = (*opened)->get();
 
-    auto [canonical, error] = canonical_or_errno(folder.path);
-    if (error != 0) return failed(folder.path, error);
-    if (!lies_at_or_below(canonical, canonical_root_) || !visited_.insert(canonical.native()).second) {
-      return failure(outside_or_repeated_message(folder.path));
-    }
+    struct stat own {};
+    if (::fstat(fd, &own) != 0) return failed(folder.path, errno);
+    if (!visited_.insert({own.st_dev, own.st_ino}).second) return failure(outside_or_repeated_message(folder.path));
     if (folder.depth > kMaxImportSearchDepth) return failure(too_many_message(result_.root));
 
-    // O_NOFOLLOW: a subfolder swapped for a link since the check above is
-    // refused rather than followed.
-    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (is_root ? 0 : O_NOFOLLOW);
-    const int fd = ::open(folder.path.c_str(), flags);
-    if (fd < 0) return failed(folder.path, errno);
-    DirHandle dir(::fdopendir(fd));
-    if (!dir) {
-      const int open_error = errno;
-      ::close(fd);
-      return failed(folder.path, open_error);
-    }
-
-    Result<bool> holds_html = list_entries(folder, dir.get());
+    Result<bool> holds_html = list_entries(folder, *opened);
     if (!holds_html) return failure(holds_html.error());
 
     struct stat graph_json {};
-    if (::fstatat(::dirfd(dir.get()), "graph.json", &graph_json, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(fd, "graph.json", &graph_json, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) return failed(folder.path, errno);
     } else if (!S_ISDIR(graph_json.st_mode)) {
       // Subfolders were pushed already: the search goes on below a graph folder.
-      result_.graph_folders.push_back(folder.path);
+      found_graph_folder(ImportFolder{folder.path, *opened});
       return success();
     }
     if (*holds_html) result_.presentation_folders.push_back(folder.path);
     return success();
   }
 
+  // The folder opened from the one it was listed in without following a
+  // link, or none when its name is a link by now.
+  static Result<HeldFolder> open_below(const PendingFolder& folder) {
+    const std::string name = folder.path.filename();
+    UniqueFd fd(::openat(folder.parent->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.valid()) return std::make_shared<const UniqueFd>(std::move(fd));
+    if (errno == ELOOP) return HeldFolder();
+    return failure(search_failed_message(folder.path, errno));
+  }
+
+  void found_graph_folder(ImportFolder folder) {
+    result_.graph_folders.push_back(folder.path);
+    if (result_.graph_folders.size() == 1) {
+      result_.only_graph_folder = std::move(folder);
+    } else {
+      result_.only_graph_folder.reset();
+    }
+  }
+
   // Counts the entries, pushes the subfolders and answers whether a file
   // with an HTML extension is among them.
-  Result<bool> list_entries(const PendingFolder& folder, DIR* dir) {
+  Result<bool> list_entries(const PendingFolder& folder, const HeldFolder& opened) {
+    DirHandle dir(open_listing(opened->get()));
+    if (!dir) return failure(search_failed_message(folder.path, errno));
     bool holds_html = false;
     for (;;) {
       errno = 0;
-      const dirent* entry = ::readdir(dir);
+      const dirent* entry = ::readdir(dir.get());
       if (entry == nullptr) {
         if (errno != 0) return failure(search_failed_message(folder.path, errno));
         return holds_html;
@@ -159,15 +157,29 @@ class ImportSearch {
       if (name == "." || name == "..") continue;
       if (++entries_ > kMaxImportSearchEntries) return failure(too_many_message(result_.root));
 
-      Result<unsigned char> type = entry_type(dir, *entry, folder.path);
+      Result<unsigned char> type = entry_type(dir.get(), *entry, folder.path);
       if (!type) return failure(type.error());
       if (*type == DT_LNK) continue;
       if (*type == DT_DIR) {
-        stack_.push_back({folder.path / name, folder.depth + 1});
+        stack_.push_back({opened, folder.path / name, folder.depth + 1});
       } else if (is_html_file_name(name)) {
         holds_html = true;
       }
     }
+  }
+
+  // A listing of its own, so that the held folder stays open for the
+  // folders below it; null with errno set on failure.
+  static DIR* open_listing(int folder) {
+    const int fd = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+    }
+    return dir;
   }
 
   // The type as the listing reports it; asked of the entry itself (links not
@@ -187,12 +199,29 @@ class ImportSearch {
     return failure(search_failed_message(folder, error_number));
   }
 
-  fs::path canonical_root_;
+  HeldFolder root_folder_;
   ImportSearchResult result_;
   std::vector<PendingFolder> stack_;
-  std::set<std::string> visited_;
+  std::set<std::pair<dev_t, ino_t>> visited_;
   std::size_t entries_ = 0;
 };
+
+// The chosen folder, opened once: links are followed to it, since the user
+// picked it, and it is opened for listing only once it is seen to be a
+// folder.
+Result<HeldFolder> open_chosen_folder(const fs::path& root) {
+  const auto cannot_access = [&root](int error) {
+    return failure("Cannot access the selected folder " + quoted(root) + ": " + io_error_text(error));
+  };
+  UniqueFd found(::open(root.c_str(), O_PATH | O_CLOEXEC));
+  if (!found.valid()) return cannot_access(errno);
+  struct stat status {};
+  if (::fstat(found.get(), &status) != 0) return cannot_access(errno);
+  if (!S_ISDIR(status.st_mode)) return failure("Choose an extracted folder to search for editable graphs.");
+  UniqueFd listed(::openat(found.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listed.valid()) return failure(search_failed_message(root, errno));
+  return std::make_shared<const UniqueFd>(std::move(listed));
+}
 
 }  // namespace
 
@@ -202,14 +231,9 @@ std::string search_failed_message(const fs::path& folder, int error_number) {
 }
 
 Result<ImportSearchResult> search_import_folder(const fs::path& root) {
-  struct stat status {};
-  if (::stat(root.c_str(), &status) != 0) {
-    return failure("Cannot access the selected folder " + quoted(root) + ": " + io_error_text(errno));
-  }
-  if (!S_ISDIR(status.st_mode)) return failure("Choose an extracted folder to search for editable graphs.");
-  auto [canonical_root, error] = canonical_or_errno(root);
-  if (error != 0) return failure(search_failed_message(root, error));
-  return ImportSearch(root, std::move(canonical_root)).run();
+  Result<HeldFolder> chosen = open_chosen_folder(root);
+  if (!chosen) return failure(chosen.error());
+  return ImportSearch(root, std::move(*chosen)).run();
 }
 
 std::string format_folder_list(const ImportSearchResult& result, const std::vector<fs::path>& folders) {
@@ -237,9 +261,9 @@ std::optional<std::string> presentation_folders_note(const ImportSearchResult& r
          "graph.json.";
 }
 
-Result<fs::path> choose_import_candidate(const ImportSearchResult& result) {
+Result<ImportFolder> choose_import_candidate(const ImportSearchResult& result) {
   const std::size_t found = result.graph_folders.size();
-  if (found == 1) return result.graph_folders.front();
+  if (found == 1) return result.only_graph_folder.value();
   if (found == 0) {
     return failure("No editable graph found in " + quoted(result.root) +
                    " or its subfolders. No graph.json file was found.\n\nChoose an extracted editable project "

@@ -3,6 +3,9 @@
 // import. The search is bounded (depth, entries, links, repeats) so that a
 // folder chosen too high up ends quickly with a message instead of walking a
 // whole disk. It reads only the user's folders and touches no library state.
+// The chosen folder is opened once and every folder below it is opened from
+// the one it was listed in, never by its path, so that what the search
+// finds is what the import reads.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "store/import_folder.h"
 
 namespace pelorin {
 
@@ -27,16 +31,19 @@ struct ImportSearchResult {
   std::vector<std::filesystem::path> graph_folders;
   // Folders that are no graph folder but hold a .htm or .html file.
   std::vector<std::filesystem::path> presentation_folders;
+  // The graph folder as the search opened it, when it found exactly one.
+  std::optional<ImportFolder> only_graph_folder;
 };
 
 // Searches `root` depth first. Both lists come sorted component by component,
 // each name by its bytes, so the chosen folder itself comes first. Links
-// below the chosen folder are skipped; the chosen folder may be one.
+// below the chosen folder are skipped; the chosen folder may be one. A
+// folder met twice (a bind mount of a folder above it) ends the search.
 Result<ImportSearchResult> search_import_folder(const std::filesystem::path& root);
 
-// The one graph folder found, or the message for none or several (with the
-// presentation-folders note appended).
-Result<std::filesystem::path> choose_import_candidate(const ImportSearchResult& result);
+// The one graph folder found, held open, or the message for none or several
+// (with the presentation-folders note appended).
+Result<ImportFolder> choose_import_candidate(const ImportSearchResult& result);
 
 // A note about the presentation folders found, or nothing when there were none.
 std::optional<std::string> presentation_folders_note(const ImportSearchResult& result);

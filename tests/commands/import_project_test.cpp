@@ -1,9 +1,13 @@
 // Importing a picked folder: the failure dialog, the conflict question, the
-// notice about presentation folders, and the note on failures.
+// notice about presentation folders, the note on failures, and folders that
+// another process swaps for links while they are imported.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "commands_fixture.h"
 #include "library_fixture.h"
+#include "name_swapper.h"
 #include "store/import_search.h"
 #include "store/project_dir.h"
 
@@ -109,6 +113,79 @@ TEST_F(ImportProject, AFailedImportCarriesTheNote) {
   EXPECT_TRUE(message.starts_with("Cannot read attachment")) << message;
   EXPECT_EQ(dialogs_.shown().size(), 1u);
   EXPECT_TRUE(fs::is_empty(root_ / "projects"));
+}
+
+// Graph folders whose title names the folder and whose one file holds
+// bytes that name it too.
+class SwappedImport : public ImportProject {
+ protected:
+  struct Imported {
+    std::string folder;  // as its graph's title names it
+    std::string bytes;   // of its file, as stored
+  };
+
+  static void write_graph(const fs::path& folder, const std::string& name) {
+    nlohmann::json graph = testing::small_graph(name, {"a"});
+    graph["graph"]["title"] = name;
+    fs::create_directories(folder / "assets/files");
+    testing::write_text(folder / "graph.json", graph.dump());
+    testing::write_text(folder / "assets/files/a.bin", "bytes of " + name);
+  }
+
+  // Imports `chosen`, a conflict accepted as a separate copy; nothing when
+  // the import was refused.
+  std::optional<Imported> import_once(const fs::path& chosen) {
+    dialogs_.folders = {chosen};
+    dialogs_.questions = {true};
+    Result<std::string> answer = call("import_project", "{}");
+    if (!answer || *answer == "null") return std::nullopt;
+    const nlohmann::json graph = nlohmann::json::parse(*answer)["graph"]["graph"];
+    const fs::path project = project_dir_path(root_, graph["id"].get<std::string>());
+    const nlohmann::json record = nlohmann::json::parse(testing::read_text(project / "current.json"));
+    const std::string title = graph["title"];
+    return Imported{title.substr(0, title.find(" (imported copy)")),
+                    testing::read_text(project / record["files"]["a"].get<std::string>())};
+  }
+
+  // Imports `chosen` again and again while `first` and `second` are
+  // exchanged, until 150 imports were accepted or 600 made.
+  std::vector<Imported> imports_while_swapped(const fs::path& chosen, const fs::path& first, const fs::path& second) {
+    std::vector<Imported> imported;
+    testing::NameSwapper swapper(first, second);
+    testing::accepted_attempts(150, 600, [&] {
+      std::optional<Imported> one = import_once(chosen);
+      if (one) imported.push_back(*one);
+      return one.has_value();
+    });
+    EXPECT_GT(swapper.exchanges(), 0u);
+    return imported;
+  }
+};
+
+TEST_F(SwappedImport, AChosenFolderSwappedForALinkToAnotherGraphFolderGivesOneFoldersGraphWithItsOwnFile) {
+  write_graph(folder_ / "chosen", "alpha");
+  write_graph(folder_ / "beta", "beta");
+  fs::create_directory_symlink(folder_ / "beta", folder_ / "chosen-link");
+  const std::vector<Imported> imported =
+      imports_while_swapped(folder_ / "chosen", folder_ / "chosen", folder_ / "chosen-link");
+  EXPECT_GT(imported.size(), 0u);
+  const auto mixed = std::count_if(imported.begin(), imported.end(),
+                                   [](const Imported& one) { return one.bytes != "bytes of " + one.folder; });
+  EXPECT_EQ(mixed, 0) << "of " << imported.size() << " imports";
+}
+
+TEST_F(SwappedImport, AGraphFolderSwappedForALinkOutsideTheChosenFolderIsNeverRead) {
+  const fs::path chosen = folder_ / "chosen";
+  write_graph(chosen / "export/graph", "alpha");
+  write_graph(folder_ / "outside", "beta");
+  fs::create_directory_symlink(folder_ / "outside", chosen / "export/graph-link");
+  const std::vector<Imported> imported =
+      imports_while_swapped(chosen, chosen / "export/graph", chosen / "export/graph-link");
+  EXPECT_GT(imported.size(), 0u);
+  const auto from_outside = std::count_if(imported.begin(), imported.end(), [](const Imported& one) {
+    return one.folder != "alpha" || one.bytes != "bytes of alpha";
+  });
+  EXPECT_EQ(from_outside, 0) << "of " << imported.size() << " imports";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "store/import_project.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,11 @@ void write_graph_folder(const fs::path& folder, const nlohmann::json& document) 
     write_text(file, content_of(attachment["path"]));
   }
   write_text(folder / "graph.json", document.dump(2));
+}
+
+// `folder` held open as the search holds a folder it finds.
+ImportFolder held(const fs::path& folder) {
+  return {folder, std::make_shared<const UniqueFd>(::open(folder.c_str(), O_PATH | O_CLOEXEC))};
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -118,9 +124,9 @@ TEST_F(ImportProject, ImportsTheGraphFolderFoundBelowTheChosenFolderAndOpensIt) 
 
   Result<ImportSearchResult> found = search_import_folder(temp_ / "Downloads");
   ASSERT_TRUE(found) << found.error();
-  Result<fs::path> candidate = choose_import_candidate(*found);
+  Result<ImportFolder> candidate = choose_import_candidate(*found);
   ASSERT_TRUE(candidate) << candidate.error();
-  EXPECT_EQ(*candidate, graph_folder);
+  EXPECT_EQ(candidate->path, graph_folder);
   EXPECT_TRUE(presentation_folders_note(*found).has_value());
 
   Result<std::optional<std::string>> conflict = check_import_conflict(library(), *candidate);
@@ -140,16 +146,16 @@ TEST_F(ImportProject, ImportsTheGraphFolderFoundBelowTheChosenFolderAndOpensIt) 
 
 TEST_F(ImportProject, ATakenIdIsRefusedUnlessImportedAsASeparateCopy) {
   const fs::path graph_folder = harbour_folder("source");
-  ASSERT_TRUE(import_project_into_library(library(), graph_folder, false));
+  ASSERT_TRUE(import_project_into_library(library(), held(graph_folder), false));
 
-  Result<std::optional<std::string>> conflict = check_import_conflict(library(), graph_folder);
+  Result<std::optional<std::string>> conflict = check_import_conflict(library(), held(graph_folder));
   ASSERT_TRUE(conflict) << conflict.error();
   EXPECT_EQ(*conflict, "Harbour case");
-  EXPECT_EQ(error_of(import_project_into_library(library(), graph_folder, false)),
+  EXPECT_EQ(error_of(import_project_into_library(library(), held(graph_folder), false)),
             "This graph ID is already in the library. Import a separate copy or open the existing saved graph.");
   EXPECT_EQ(names_in(projects()).size(), 1u);
 
-  Result<ProjectPayload> copy = import_project_into_library(library(), graph_folder, true);
+  Result<ProjectPayload> copy = import_project_into_library(library(), held(graph_folder), true);
   ASSERT_TRUE(copy) << copy.error();
   const std::string new_id = copy->graph["graph"]["id"];
   EXPECT_TRUE(std::regex_match(new_id, std::regex("graph-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
@@ -169,10 +175,10 @@ TEST_F(ImportProject, AnyFolderAtTheProjectPathCountsAsTaken) {
   fs::create_directories(project_folder("harbour"));
   write_text(project_folder("harbour") / "deleted.json", R"({"id":"harbour"})");
 
-  Result<std::optional<std::string>> conflict = check_import_conflict(library(), graph_folder);
+  Result<std::optional<std::string>> conflict = check_import_conflict(library(), held(graph_folder));
   ASSERT_TRUE(conflict) << conflict.error();
   EXPECT_EQ(*conflict, "Harbour case");
-  EXPECT_EQ(error_of(import_project_into_library(library(), graph_folder, false)),
+  EXPECT_EQ(error_of(import_project_into_library(library(), held(graph_folder), false)),
             "This graph ID is already in the library. Import a separate copy or open the existing saved graph.");
   EXPECT_EQ(names_in(project_folder("harbour")), std::vector<std::string>{"deleted.json"});
 }
@@ -209,7 +215,7 @@ TEST_F(ImportProject, AnUnreadableAttachmentLeavesNothingInTheLibrary) {
     SCOPED_TRACE(c.name);
     const fs::path graph_folder = harbour_folder(std::string("source-") + c.name);
     c.spoil(graph_folder / "assets/img/quay.png");
-    EXPECT_EQ(error_of(import_project_into_library(library(), graph_folder, false)),
+    EXPECT_EQ(error_of(import_project_into_library(library(), held(graph_folder), false)),
               "Cannot read attachment \"assets/img/quay.png\" in \"" + graph_folder.string() + "\": " + c.reason);
     EXPECT_TRUE(names_in(projects()).empty());
     EXPECT_FALSE(library().session.has_value());
@@ -238,7 +244,7 @@ TEST_F(ImportProject, ANameSwappedForALinkMeanwhileIsNeverFollowed) {
     {
       testing::NameSwapper swapper(swapped, link);
       accepted = testing::accepted_attempts(60, 1000, [&] {
-        Result<ProjectPayload> imported = import_project_into_library(library(), graph_folder, true);
+        Result<ProjectPayload> imported = import_project_into_library(library(), held(graph_folder), true);
         if (!imported) {
           EXPECT_THAT(imported.error(), ::testing::HasSubstr(": Symbolic links are not accepted in projects."));
         }
@@ -262,10 +268,6 @@ TEST_F(ImportProject, ReadImportGraphNamesWhatIsWrongWithTheFolder) {
     std::function<std::string(const std::string& folder)> expected;
   };
   const Case cases[] = {
-      {"missing", [](const fs::path&) {},
-       [](const std::string& f) {
-         return "Cannot access the selected folder \"" + f + "\": No such file or directory (os error 2)";
-       }},
       {"a file", [](const fs::path& f) { write_text(f, "{}"); },
        [](const std::string&) { return std::string("Choose the extracted folder that directly contains graph.json."); }},
       {"no graph.json", [](const fs::path& f) { fs::create_directories(f / "assets"); },
@@ -307,7 +309,7 @@ TEST_F(ImportProject, ReadImportGraphNamesWhatIsWrongWithTheFolder) {
     SCOPED_TRACE(c.name);
     const fs::path folder = temp_ / (std::string("case ") + c.name);
     c.make(folder);
-    EXPECT_EQ(error_of(read_import_graph(folder)), c.expected(folder.string()));
+    EXPECT_EQ(error_of(read_import_graph(held(folder))), c.expected(folder.string()));
   }
 }
 
@@ -316,15 +318,15 @@ TEST_F(ImportProject, GraphJsonIsReadUpToSixteenMebibytes) {
   std::string text = harbour_graph().dump();
   text.resize(kJsonFileLimit, ' ');
   write_text(folder / "graph.json", text);
-  Result<nlohmann::json> read = read_import_graph(folder);
+  Result<nlohmann::json> read = read_import_graph(held(folder));
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(*read, harbour_graph());
 
   text.push_back(' ');
   write_text(folder / "graph.json", text);
-  EXPECT_EQ(error_of(read_import_graph(folder)),
+  EXPECT_EQ(error_of(read_import_graph(held(folder))),
             "Cannot read graph.json in \"" + folder.string() + "\": JSON exceeds the metadata size limit.");
-  EXPECT_EQ(error_of(import_project_into_library(library(), folder, false)),
+  EXPECT_EQ(error_of(import_project_into_library(library(), held(folder), false)),
             "Cannot read graph.json in \"" + folder.string() + "\": JSON exceeds the metadata size limit.");
 }
 
@@ -342,7 +344,7 @@ TEST_F(ImportProject, ASeparateCopyIsValidatedAgain) {
   write_graph_folder(folder, document);
   write_text(folder / "graph.json", compact_json(document));
 
-  EXPECT_EQ(error_of(import_project_into_library(library(), folder, true)), "Graph metadata exceeds the 16 MiB limit.");
+  EXPECT_EQ(error_of(import_project_into_library(library(), held(folder), true)), "Graph metadata exceeds the 16 MiB limit.");
   EXPECT_TRUE(names_in(projects()).empty());
 }
 

@@ -103,9 +103,9 @@ TEST(SearchImportFolder, ChosenFolderThatIsALinkIsSearchedUnderItsOwnName) {
   Result<ImportSearchResult> result = search_import_folder(temp / "chosen");
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(result->graph_folders, std::vector<fs::path>{temp / "chosen/inner"});
-  Result<fs::path> candidate = choose_import_candidate(*result);
+  Result<ImportFolder> candidate = choose_import_candidate(*result);
   ASSERT_TRUE(candidate) << candidate.error();
-  EXPECT_EQ(*candidate, temp / "chosen/inner");
+  EXPECT_EQ(candidate->path, temp / "chosen/inner");
 }
 
 TEST(SearchImportFolder, RefusesAChoiceThatIsNoFolder) {
@@ -258,12 +258,20 @@ TEST(ChooseImportCandidate, ListsTwelveFoldersAndCountsTheRest) {
                 std::string(kNoteText));
 }
 
-TEST(ChooseImportCandidate, TheOneGraphFolderIsTheCandidateAndTheNoteStandsApart) {
-  const ImportSearchResult result = found("/x", {"a/b"}, {"site"});
-  Result<fs::path> candidate = choose_import_candidate(result);
+TEST(ChooseImportCandidate, TheOneGraphFolderIsTheCandidateHeldOpenAndTheNoteStandsApart) {
+  TempFolder temp;
+  touch(temp / "a/b/graph.json");
+  touch(temp / "site/index.html");
+  Result<ImportSearchResult> result = search_import_folder(temp.path());
+  ASSERT_TRUE(result) << result.error();
+  Result<ImportFolder> candidate = choose_import_candidate(*result);
   ASSERT_TRUE(candidate) << candidate.error();
-  EXPECT_EQ(*candidate, fs::path("/x/a/b"));
-  EXPECT_EQ(presentation_folders_note(result),
+  EXPECT_EQ(candidate->path, temp / "a/b");
+  // The folder found, whatever its name leads to by now.
+  fs::rename(temp / "a/b", temp / "a/moved");
+  struct stat status {};
+  EXPECT_EQ(::fstatat(candidate->fd->get(), "graph.json", &status, 0), 0);
+  EXPECT_EQ(presentation_folders_note(*result),
             "Found 1 possible presentation folder(s) with HTML files but no graph.json:\n\n• site\n\n" +
                 std::string(kNoteText));
   EXPECT_EQ(presentation_folders_note(found("/x", {"a/b"})), std::nullopt);

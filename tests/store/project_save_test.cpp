@@ -4,6 +4,7 @@
 #include "failing_flush.h"
 #include "library_fixture.h"
 #include "store/import_project.h"
+#include "store/import_search.h"
 #include "store/project_delete.h"
 #include "store/record.h"
 #include "store/recovery.h"
@@ -291,7 +292,11 @@ TEST_F(ProjectSaveTest, PreviousIsAlwaysTheFormerCurrentAndEveryRecordKeepsTheFo
   fs::create_directories(import_source / "assets/files");
   testing::write_text(import_source / "assets/files/b1.bin", "bytes of b1");
   testing::write_text(import_source / "graph.json", imported.dump(2));
-  take(import_project_into_library(library_, import_source, false));
+  Result<ImportSearchResult> found = search_import_folder(import_source);
+  ASSERT_TRUE(found) << found.error();
+  Result<ImportFolder> candidate = choose_import_candidate(*found);
+  ASSERT_TRUE(candidate) << candidate.error();
+  take(import_project_into_library(library_, *candidate, false));
   folder = project_folder("imported");
   expect_current_as_dumped();
   save_next();

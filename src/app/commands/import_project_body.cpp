@@ -38,7 +38,7 @@ std::string append_import_note(std::string_view message, std::string_view note) 
 ImportAnswer import_project_blocking(const NativeState& state, Dialogs& dialogs, const std::filesystem::path& folder) {
   Result<ImportSearchResult> search = search_import_folder(folder);
   if (!search) return told_failure(dialogs, search.error());
-  Result<std::filesystem::path> candidate = choose_import_candidate(*search);
+  Result<ImportFolder> candidate = choose_import_candidate(*search);
   if (!candidate) return told_failure(dialogs, candidate.error());
   const std::string note = import_note(*search);
 
@@ -55,7 +55,7 @@ ImportAnswer import_project_blocking(const NativeState& state, Dialogs& dialogs,
     return noted(import_project_into_library(library, *candidate, separate_copy), note);
   });
   if (!imported) return Error{imported.error()};
-  if (!separate_copy && !note.empty()) dialogs.notify(kImportNoticeTitle, import_notice_text(*candidate, note));
+  if (!separate_copy && !note.empty()) dialogs.notify(kImportNoticeTitle, import_notice_text(candidate->path, note));
   return std::optional<ProjectPayload>(std::move(*imported));
 }
 
