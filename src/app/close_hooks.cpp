@@ -1,12 +1,17 @@
 #include "app/close_hooks.h"
 
+#include <utility>
+
+#include "shell/main_thread.h"
 #include "shell/shell.h"
 
 namespace pelorin {
 
+CloseHooks::CloseHooks(std::function<bool()> work_running) : work_running_(std::move(work_running)) {}
+
 void CloseHooks::on_window_event(Shell& shell) {
   if (!shell.page_listens(kCloseRequestedEvent)) {
-    shell.destroy_main_window();
+    close_once_work_ends(shell);
     return;
   }
   close_asked_ = true;
@@ -22,7 +27,20 @@ void CloseHooks::on_run_event(Shell& shell) {
 }
 
 void CloseHooks::on_page_gone(Shell& shell) {
-  if (close_asked_) shell.destroy_main_window();
+  if (close_asked_) close_once_work_ends(shell);
+}
+
+// The work ends on its own: a copy once moved into place or failed, an
+// export once its body has returned.
+void CloseHooks::close_once_work_ends(Shell& shell) {
+  if (closing_) return;
+  closing_ = true;
+  if (!work_running_()) return shell.destroy_main_window();
+  repeat_on_main_thread(kWorkCheckInterval, [this, &shell] {
+    if (work_running_()) return true;
+    shell.destroy_main_window();
+    return false;
+  });
 }
 
 }  // namespace pelorin

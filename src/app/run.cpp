@@ -11,6 +11,7 @@
 #include "app/commands/command_table.h"
 #include "app/commands/dispatcher.h"
 #include "app/setup_app.h"
+#include "export/export_slot.h"
 #include "media/graph_asset_handler.h"
 #include "shell/exit_signals.h"
 #include "shell/media_origin/loopback_media_server.h"
@@ -76,9 +77,12 @@ void run(ShellVariant variant) {
   if (Status kept = keep_exit_signals_from_web_processes(); !kept) {
     fatal("unable to start the thread for exit signals: " + kept.error());
   }
-  CloseHooks close_hooks;
   Shell shell(std::move(variant));
   App app;
+  // Both are native facts, known whether the page lives or not.
+  CloseHooks close_hooks([&shell, &app] {
+    return shell.downloads_running() > 0 || (app.state && export_slot_held(*app.state->export_job));
+  });
   shell.register_dialogs();
   shell.on_close_requested([&close_hooks](Shell& ready) { close_hooks.on_window_event(ready); });
   shell.on_page_gone([&close_hooks](Shell& ready) { close_hooks.on_page_gone(ready); });

@@ -20,6 +20,11 @@ Status release_export_slot(ExportSlot& slot) {
   return success();
 }
 
+bool export_slot_held(ExportSlot& slot) {
+  Result<ExportSlot::Guard> guard = slot.lock();
+  return guard && guard.value()->has_value();
+}
+
 Status cancel_export_job(ExportSlot& slot, std::string_view job_id) {
   Result<ExportSlot::Guard> guard = slot.lock();
   if (!guard) return failure(guard.error());

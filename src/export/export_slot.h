@@ -26,6 +26,10 @@ Result<std::shared_ptr<std::atomic<bool>>> claim_export_slot(ExportSlot& slot, s
 // keeps its job and the poison text is answered.
 Status release_export_slot(ExportSlot& slot);
 
+// Whether an export holds the slot. A poisoned slot keeps the job of a body
+// that failed, which runs no more.
+bool export_slot_held(ExportSlot& slot);
+
 // Sets the cancel flag of the running job when its id equals `job_id` byte
 // for byte; any other id, or an empty slot, changes nothing. Fails only with
 // the poison text.

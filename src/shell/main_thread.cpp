@@ -51,4 +51,14 @@ void post_to_main_thread(std::function<void()> task) {
   }
 }
 
+void repeat_on_main_thread(std::chrono::milliseconds interval, std::function<bool()> task) {
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(interval.count()),
+      [](gpointer data) -> gboolean {
+        return (*static_cast<std::function<bool()>*>(data))() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+      },
+      new std::function<bool()>(std::move(task)),
+      [](gpointer data) { delete static_cast<std::function<bool()>*>(data); });
+}
+
 }  // namespace pelorin

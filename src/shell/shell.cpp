@@ -206,6 +206,8 @@ bool Shell::page_listens(std::string_view event) const {
   return impl_->view && impl_->channel && impl_->channel->listens(event);
 }
 
+int Shell::downloads_running() const { return impl_->downloads ? impl_->downloads->running() : 0; }
+
 void Shell::emit(std::string name, std::string payload_json) {
   if (impl_->channel) impl_->channel->emit(std::move(name), std::move(payload_json));
 }

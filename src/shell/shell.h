@@ -82,6 +82,9 @@ class Shell final : public EventSink {
 
   // True while the living page listens to `event`.
   bool page_listens(std::string_view event) const;
+  // Downloads under way, from their save dialog to their end, whether the
+  // page lives or not.
+  int downloads_running() const;
 
   // Any thread.
   void emit(std::string name, std::string payload_json) override;

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, renameSync, rmdirSync } from "node:fs";
 import { join } from "node:path";
 import { spawnSync } from "node:child_process";
-import { childrenOf, commandOf, isAlive, sleep, until, withApp } from "./harness.js";
+import { childrenOf, isAlive, sleep, until, withApp } from "./harness.js";
 import { click, dragNode, pageSettled, projectFolder, readProjectRecord, toast, typeInto } from "./editor-page.js";
 
 // An open form in the editor dialog stands for any edit in progress.
@@ -73,17 +73,9 @@ test("the window stays open while the last edit cannot be written, and closes on
   });
 });
 
-const webProcessesOf = (pid) => childrenOf(pid).filter((child) => commandOf(child)?.startsWith("WebKitWebProces"));
-
-function killWebProcesses(app) {
-  const web = webProcessesOf(app.pid);
-  assert.ok(web.length > 0, "a web process");
-  for (const pid of web) process.kill(pid, "SIGKILL");
-}
-
 test("after the web process died a close request closes the window at once", async (t) => {
   await withApp(t, { screen: "1920x1080" }, async (app) => {
-    killWebProcesses(app);
+    await app.killWebProcesses();
     await sleep(500);
     app.windowHelper("close");
     await until(() => app.exitStatus !== null, { what: "the process to end" });
@@ -100,7 +92,7 @@ test("when the web process ends after a close was asked of the page, the program
     await until(async () => (await toast(app)).text === "Save or cancel the open edit before closing the app.", {
       what: "the close guard's notice",
     });
-    killWebProcesses(app);
+    await app.killWebProcesses();
     await until(() => app.exitStatus !== null, { what: "the process to end" });
     assert.equal(app.exitStatus, "0");
     assert.ok(app.lockIsFree(), "library.lock is free");

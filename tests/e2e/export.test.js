@@ -1,8 +1,9 @@
 // The export dialog in the real window, with the scripted native dialogs
 // (some held open while the user acts): a presentation ZIP of an edit made
 // just before, its progress and what lands on disk; dismissed, cancelled and
-// Escaped exports; the close box while a dialog is open; an editable backup
-// of the last saved revision.
+// Escaped exports; the close box while a dialog is open, also when the
+// page's web process then ends; an editable backup of the last saved
+// revision.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -253,6 +254,35 @@ test("presentation export: a kill while the ZIP is written leaves the chosen fil
     assert.equal(left.length, 2, left.join(", "));
     assert.ok(left.includes(`${NAME}.zip`) && left.some(temporary), left.join(", "));
     assert.equal(readFileSync(zip, "utf8"), "an older export");
+  });
+});
+
+// The close box while an export's save dialog is open is refused, and the
+// page's web process then ends: the export still runs once the dialog is
+// answered, its ZIP is written whole, and only then does the program end.
+test("presentation export: when the page's web process ends after a close was refused, the ZIP is still written whole, and only then does the program end, with 0", async (t) => {
+  await withApp(t, { screen: "1920x1080", prepare: seedLongExport }, async (app) => {
+    await importedGraphShown(app);
+    const out = join(app.folder, "out");
+    mkdirSync(out);
+    const zip = join(out, `${NAME}.zip`);
+    app.holdDialog([zip]);
+    await click(app, '[data-action="export-folder"]');
+    await click(app, '[data-action="export-presentation"]');
+    await until(() => app.askedDialogs().some((asked) => asked.kind === "save-file"), { what: "the save dialog" });
+    app.windowHelper("close");
+    await until(async () => (await toast(app)).text === "Wait for the current operation to finish before closing.",
+      { what: "the close guard's notice" });
+
+    await app.killWebProcesses();
+    assert.equal(app.exitStatus, null, "the program waits for the export");
+    app.releaseDialog();
+
+    await until(() => app.exitStatus !== null, { timeout: 180000, interval: 200, what: "the process to end" });
+    assert.equal(app.exitStatus, "0");
+    assert.deepEqual(readdirSync(out), [`${NAME}.zip`]);
+    assert.equal(spawnSync("unzip", ["-tq", zip]).status, 0, "the ZIP is whole");
+    assert.ok(zipEntries(zip).some((entry) => entry.endsWith("long-film.mp4")), zipEntries(zip).join(", "));
   });
 });
 

@@ -266,6 +266,21 @@ export class App {
     return found[0];
   }
 
+  // The ids of the web view's web processes, which run the page: the
+  // program's children named "WebKitWebProces".
+  webProcesses() {
+    return childrenOf(this.pid).filter((child) => commandOf(child) === "WebKitWebProces");
+  }
+
+  // Ends the page's web processes as a crash would, and waits until they
+  // have ended.
+  async killWebProcesses() {
+    const web = this.webProcesses();
+    assert.ok(web.length > 0, "a web process");
+    for (const pid of web) process.kill(pid, "SIGKILL");
+    await until(() => web.every((pid) => !isAlive(pid)), { what: "the page's web process to end" });
+  }
+
   // WebKit ends the automation session when the web view's network process
   // ends, though the page lives on: a second WebKitWebDriver attached to the
   // program's inspector server, as the first one set it, gives a session on

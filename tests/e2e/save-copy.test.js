@@ -5,7 +5,8 @@
 // dialog stays open; a copy that is only part of the file, refused or aimed
 // at a folder that is not there leaves nothing under the chosen name, keeps
 // what was there and says why in the page's notice. The window does not
-// close while a copy runs. A picture held in the page itself is saved whole
+// close while a copy runs, even once the page's web process has ended after
+// a close was asked. A picture held in the page itself is saved whole
 // from the web view's context menu, offered under a name made from its
 // type, and a disk too small for it keeps what it held. A copy whose
 // network process ends (killed here, as a crash would) says so and leaves
@@ -289,6 +290,34 @@ test("closing while Save copy runs is refused until the copy is whole, from the 
     app.windowHelper("close");
     await until(() => app.exitStatus !== null, { what: "the process to end" });
     assert.equal(app.exitStatus, "0");
+  });
+});
+
+test("when the page's web process ends after a close was refused during Save copy, the copy ends whole, and only then does the program end, with 0", async (t) => {
+  await withApp(t, { screen: "1920x1080" }, async (app) => {
+    const { picked, saved } = await detailsWithFolders(app);
+    const files = await attach(app, [writePdf(picked, "film reel.pdf", 400 * MIB)]);
+    const { id, stored } = files["film reel.pdf"];
+    const destination = join(saved, "film reel.pdf");
+
+    app.answerDialog([destination]);
+    await pressSaveCopy(app, id);
+    const network = app.networkProcess();
+    await until(() => readdirSync(saved).some((name) => name.endsWith(".wkdownload") && statSync(join(saved, name)).size > 0),
+      { timeout: 30000, interval: 20, what: "the copy under way" });
+    // Held still until the page is gone, so that the copy is seen unfinished.
+    process.kill(network, "SIGSTOP");
+    await refusedClose(app, () => app.windowHelper("close"));
+    assert.ok(!existsSync(destination), "the copy was still running");
+
+    await app.killWebProcesses();
+    assert.equal(app.exitStatus, null, "the program waits for the copy");
+    process.kill(network, "SIGCONT");
+
+    await until(() => app.exitStatus !== null, { timeout: 180000, interval: 200, what: "the process to end" });
+    assert.equal(app.exitStatus, "0");
+    assert.ok(sameBytes(destination, stored), "the copy is whole");
+    assert.deepEqual(entries(saved), ["film reel.pdf"]);
   });
 });
 

@@ -397,6 +397,8 @@ void DownloadSaver::ask_then_download(WebKitWebView* view, const std::string& ur
   pelorin::ask_then_download(*shared_, view, uri, suggested);
 }
 
+int DownloadSaver::running() const { return shared_->running.load(); }
+
 void report_download_failure(EventSink& events, const std::string& name, const std::string& reason) {
   const nlohmann::json payload = {{"name", name}, {"reason", reason}};
   events.emit(kDownloadFailedEvent, payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

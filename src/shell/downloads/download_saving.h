@@ -50,6 +50,11 @@ class DownloadSaver {
   // there through `view`. A dismissed dialog saves nothing and says nothing.
   void ask_then_download(WebKitWebView* view, const std::string& uri, const std::string& suggested);
 
+  // Downloads between their question where to save and their end (the
+  // whole copy moved into place, or its failure told): what keeps the
+  // window open even when the page is gone.
+  int running() const;
+
   struct Shared;
 
  private:
