@@ -38,7 +38,7 @@ struct ImportSearchResult {
 // Searches `root` depth first. Both lists come sorted component by component,
 // each name by its bytes, so the chosen folder itself comes first. Links
 // below the chosen folder are skipped; the chosen folder may be one. A
-// folder met twice (a bind mount of a folder above it) ends the search.
+// folder met twice (through a bind mount) ends the search.
 Result<ImportSearchResult> search_import_folder(const std::filesystem::path& root);
 
 // The one graph folder found, held open, or the message for none or several
