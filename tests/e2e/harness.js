@@ -210,6 +210,11 @@ export function desktopEnv(folder) {
   return env;
 }
 
+const INSPECTOR_PORT_TAKEN = "Failed to start remote inspector server";
+const START_ATTEMPTS = 3;
+
+const occurrences = (file, text) => (existsSync(file) ? readFileSync(file, "utf8").split(text).length - 1 : 0);
+
 // A running program under test.
 // `env`: more of the program's environment (GALLIUM_DRIVER, say).
 export class App {
@@ -242,7 +247,26 @@ export class App {
   async start() {
     this.xvfb = await startXvfb(this.screen, this.log("xvfb"));
     this.env.DISPLAY = this.xvfb.display;
-    this.webdriver = await startDriver(this.env, this.log("driver"));
+    for (let attempt = 1; !this.driver; attempt += 1) {
+      try {
+        await this.startSession();
+      } catch (error) {
+        if (!error.inspectorPortTaken || attempt === START_ATTEMPTS) throw error;
+        await this.endStartedProgram();
+      }
+    }
+    await this.waitReady();
+    return this;
+  }
+
+  // WebKitWebDriver picks a free port for the program's inspector server and
+  // hands it over in the program's environment; a connection made meanwhile
+  // may take it as its source port, and the session then never starts. The
+  // driver's log says so at once, and the program is started again.
+  async startSession() {
+    const log = this.log("driver");
+    const taken = occurrences(log, INSPECTOR_PORT_TAKEN);
+    this.webdriver = await startDriver(this.env, log);
     const session = new Builder()
       .usingServer(this.webdriver.url)
       .withCapabilities({
@@ -250,11 +274,34 @@ export class App {
         "webkitgtk:browserOptions": { binary: launcher, args: [] },
       })
       .build();
-    // Without automation in the program the request would hang for minutes.
-    await withTimeout(session.getSession(), 60000, "the WebDriver session");
+    // The driver is a promise of itself too, which rejects with the session
+    // when the driver is ended on purpose below.
+    session.catch(() => {});
+    let watching = true;
+    const portTaken = (async () => {
+      for (; watching; await sleep(100)) {
+        if (occurrences(log, INSPECTOR_PORT_TAKEN) > taken) {
+          throw Object.assign(new Error("the program's inspector port was taken"), { inspectorPortTaken: true });
+        }
+      }
+    })();
+    try {
+      // Without automation in the program the request would hang for minutes.
+      await Promise.race([withTimeout(session.getSession(), 60000, "the WebDriver session"), portTaken]);
+    } finally {
+      watching = false;
+      portTaken.catch(() => {});
+    }
     this.driver = session;
-    await this.waitReady();
-    return this;
+  }
+
+  // The program of a session that never started, with its driver; what the
+  // launcher recorded of it goes too.
+  async endStartedProgram() {
+    await endProcess(this.pid);
+    await endProcess(Number(this.readRecord("launcher-pid")));
+    await endProcess(this.webdriver.process.pid);
+    for (const name of ["started-at", "launcher-pid", "pid", "status"]) rmSync(join(this.record, name), { force: true });
   }
 
   // The id of the web view's network process, which fetches and writes
