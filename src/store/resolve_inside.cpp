@@ -37,22 +37,24 @@ bool is_unsafe_part(std::string_view part) {
 
 std::string open_failure_text(int error) { return error == ELOOP ? kLinkRefused : io_error_text(error); }
 
-Result<UniqueFd> open_path_beneath(int base, std::string_view path, int flags) {
+// Only found (O_PATH), so that nothing but a regular file is ever opened
+// for reading.
+Result<UniqueFd> find_beneath(int base, std::string_view path) {
   if (has_nul(path)) return failure(io_error_text(EINVAL));
-  UniqueFd fd = open_beneath(base, std::string(path).c_str(), flags);
+  UniqueFd fd = open_beneath(base, std::string(path).c_str(), O_PATH);
   if (!fd.valid()) return failure(open_failure_text(errno));
   return fd;
 }
 
 // Answers as a walk that examines the parts in order would: a part that
 // fails before the first unsafe one answers its own failure.
-Result<UniqueFd> open_parts_beneath(int base, std::string_view relative) {
+Result<UniqueFd> find_parts_beneath(int base, std::string_view relative) {
   for (std::size_t start = 0;;) {
     const std::size_t slash = relative.find('/', start);
     const std::string_view part = relative.substr(start, slash == std::string_view::npos ? slash : slash - start);
     if (is_unsafe_part(part)) {
       if (start > 0) {
-        Result<UniqueFd> before = open_path_beneath(base, relative.substr(0, start - 1), O_PATH);
+        Result<UniqueFd> before = find_beneath(base, relative.substr(0, start - 1));
         if (!before) return failure(before.error());
       }
       return failure("Unsafe managed path.");
@@ -60,15 +62,13 @@ Result<UniqueFd> open_parts_beneath(int base, std::string_view relative) {
     if (slash == std::string_view::npos) break;
     start = slash + 1;
   }
-  return open_path_beneath(base, relative, O_PATH);
+  return find_beneath(base, relative);
 }
 
 std::string refused_inside(mode_t) { return kNotRegularInside; }
 
-// Only found (O_PATH), so that nothing but a regular file is ever opened
-// for reading.
 Result<OpenRegularFile> find_regular_inside(int base, std::string_view relative) {
-  Result<UniqueFd> fd = open_parts_beneath(base, relative);
+  Result<UniqueFd> fd = find_parts_beneath(base, relative);
   if (!fd) return failure(fd.error());
   return regular_file_on(std::move(*fd), refused_inside);
 }
