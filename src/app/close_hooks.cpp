@@ -1,11 +1,18 @@
 #include "app/close_hooks.h"
 
+#include <chrono>
 #include <utility>
 
 #include "shell/main_thread.h"
 #include "shell/shell.h"
 
 namespace pelorin {
+namespace {
+
+// How often a close that waits for native work looks whether it has ended.
+constexpr std::chrono::milliseconds kWorkCheckInterval{100};
+
+}  // namespace
 
 CloseHooks::CloseHooks(std::function<bool()> work_running) : work_running_(std::move(work_running)) {}
 

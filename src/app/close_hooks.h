@@ -7,7 +7,6 @@
 // asked of it, as the page can then never answer. Without the page, only
 // native work that runs keeps the window: a copy or an export is never cut
 // short, and the window closes once none runs.
-#include <chrono>
 #include <functional>
 
 namespace pelorin {
@@ -15,9 +14,6 @@ namespace pelorin {
 class Shell;
 
 inline constexpr const char* kCloseRequestedEvent = "native-close-requested";
-
-// How often a close that waits for native work looks whether it has ended.
-inline constexpr std::chrono::milliseconds kWorkCheckInterval{100};
 
 class CloseHooks {
  public:
