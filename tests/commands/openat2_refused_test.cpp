@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "../export/export_fixture.h"
 
@@ -20,17 +19,9 @@ class Openat2Refused : public ::testing::Test {
   // Runs the command runner on the library under the filter, with `script`
   // as its input; answers its output lines.
   std::vector<std::string> run_refused(const std::string& script, const std::vector<std::string>& options) {
-    write_text(folder_ / "script", script);
-    std::vector<std::string> command = {"sh", "-c", "exec < '" + (folder_ / "script").string() + "'; exec \"$@\"",
-                                        "sh", PELORIN_OPENAT2_REFUSED, PELORIN_COMMAND_RUNNER, "--root",
-                                        root_.string()};
+    std::vector<std::string> command = {PELORIN_OPENAT2_REFUSED, PELORIN_COMMAND_RUNNER, "--root", root_.string()};
     command.insert(command.end(), options.begin(), options.end());
-    std::string output;
-    EXPECT_EQ(run_program(command, &output), 0) << output;
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
+    return run_with_script(command, folder_.path(), script);
   }
 
   // The answer of call `id`, parsed; a failure or a missing answer fails the test.

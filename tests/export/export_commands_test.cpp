@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "../store/library_fixture.h"
 #include "export_fixture.h"
@@ -30,16 +29,7 @@ class ExportCommands : public ::testing::Test {
   std::vector<std::string> run(const std::string& script, const std::vector<std::string>& options) {
     std::vector<std::string> command = {PELORIN_COMMAND_RUNNER, "--root", root_.string()};
     command.insert(command.end(), options.begin(), options.end());
-    write_text(folder_ / "script", script);
-    std::string output;
-    const std::string shell_line = "exec < '" + (folder_ / "script").string() + "'";
-    std::vector<std::string> sh = {"sh", "-c", shell_line + "; exec \"$@\"", "sh"};
-    sh.insert(sh.end(), command.begin(), command.end());
-    EXPECT_EQ(run_program(sh, &output), 0) << output;
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
+    return run_with_script(command, folder_.path(), script);
   }
 
   static std::string line_of(const std::vector<std::string>& lines, const std::string& prefix) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 #include <stdexcept>
 
 #include "store/project_dir.h"
@@ -114,6 +115,20 @@ int run_program(const std::vector<std::string>& arguments, std::string* output) 
   const int status = ::pclose(pipe);
   if (output != nullptr) *output = text;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> run_with_script(const std::vector<std::string>& command, const fs::path& folder,
+                                         const std::string& script) {
+  const fs::path input = folder / "script";
+  write_text(input, script);
+  std::vector<std::string> sh = {"sh", "-c", "exec < '" + input.string() + "'; exec \"$@\"", "sh"};
+  sh.insert(sh.end(), command.begin(), command.end());
+  std::string output;
+  EXPECT_EQ(run_program(sh, &output), 0) << output;
+  std::vector<std::string> lines;
+  std::istringstream stream(output);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace pelorin::testing

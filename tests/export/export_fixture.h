@@ -112,6 +112,12 @@ std::vector<std::string> entry_names(const std::filesystem::path& folder);
 // Runs a program with arguments; answers its exit status and its output.
 int run_program(const std::vector<std::string>& arguments, std::string* output = nullptr);
 
+// Runs `command` (a program and its arguments) with `script`, written into
+// `folder`, as its standard input; expects it to end with status 0 and
+// answers its output lines.
+std::vector<std::string> run_with_script(const std::vector<std::string>& command, const std::filesystem::path& folder,
+                                         const std::string& script);
+
 }  // namespace pelorin::testing
 
 namespace pelorin::testing {
