@@ -298,10 +298,14 @@ export class App {
   // The program of a session that never started, with its driver; what the
   // launcher recorded of it goes too.
   async endStartedProgram() {
+    await this.endProgramAndDriver();
+    for (const name of ["started-at", "launcher-pid", "pid", "status"]) rmSync(join(this.record, name), { force: true });
+  }
+
+  async endProgramAndDriver() {
     await endProcess(this.pid);
     await endProcess(Number(this.readRecord("launcher-pid")));
-    await endProcess(this.webdriver.process.pid);
-    for (const name of ["started-at", "launcher-pid", "pid", "status"]) rmSync(join(this.record, name), { force: true });
+    await endProcess(this.webdriver?.process.pid);
   }
 
   // The id of the web view's network process, which fetches and writes
@@ -497,9 +501,7 @@ export class App {
       await withTimeout(this.driver.quit(), 10000, "ending the session").catch(() => {});
       this.driver = null;
     }
-    await endProcess(this.pid);
-    await endProcess(Number(this.readRecord("launcher-pid")));
-    await endProcess(this.webdriver?.process.pid);
+    await this.endProgramAndDriver();
     await endProcess(this.attached?.process.pid);
     await endProcess(this.xvfb?.process.pid);
     // WebKit's helper processes notice the program's end a moment later and
