@@ -205,7 +205,7 @@ TEST(SearchImportFolder, AnUnreadableSubfolderStopsTheSearchNamingIt) {
 
 ImportSearchResult found(const fs::path& root, const std::vector<std::string>& graphs,
                          const std::vector<std::string>& presentations = {}) {
-  ImportSearchResult result{root, {}, {}};
+  ImportSearchResult result{root, {}, {}, {}};
   for (const std::string& name : graphs) result.graph_folders.push_back(name.empty() ? root : root / name);
   for (const std::string& name : presentations) result.presentation_folders.push_back(root / name);
   return result;
